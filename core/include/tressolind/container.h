@@ -1,0 +1,32 @@
+// The .gno container: a ZIP archive with the document XML as its one entry
+// `Data.xml`, or bare XML. ZIP framing and CRC-32 are ours; raw deflate comes
+// from the platform and is passed in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tressolind {
+
+// Raw deflate (RFC 1951, no wrapper) in both directions. They throw Error with
+// the codec's message on corrupt input.
+using DeflateFn = std::function<std::string(std::string_view)>;
+using InflateFn = std::function<std::string(std::string_view)>;
+
+struct LocalTime {
+  int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+LocalTime localTimeNow();
+
+uint32_t crc32(std::string_view bytes);
+
+// The document XML text held by the file bytes (bare XML or ZIP). Throws
+// Error("Not a .gno/zip file"), Error("No Data.xml inside .gno") or the
+// inflater's error.
+std::string readContainer(std::string_view bytes, const InflateFn& inflate);
+// The .gno bytes for the document XML text.
+std::string writeContainer(std::string_view xml, const DeflateFn& deflate, const LocalTime& when);
+
+}  // namespace tressolind

@@ -1,0 +1,39 @@
+// Text and numbers exactly as the browser would produce them, so that the
+// drawing and every export are the same natively, in WebAssembly and in the
+// page.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tressolind {
+
+// Number.prototype.toString: shortest round-trip form, no "-0", exponent
+// form only outside 1e-6 .. 1e21; NaN and Infinity as JavaScript writes them.
+std::string jsNumber(double v);
+// Number.prototype.toFixed(digits), rounding ties away from zero on the exact
+// binary value, as JavaScript does.
+std::string jsFixed(double v, int digits);
+// Math.round: halves towards positive infinity.
+double jsRound(double v);
+
+// Lengths and slices counted in UTF-16 code units, as the browser counts
+// "characters". Invalid UTF-8 counts as U+FFFD.
+size_t utf16Length(std::string_view utf8);
+// The first `units` UTF-16 code units of the text, as UTF-8 (a surrogate pair
+// cut in half is dropped).
+std::string utf16Prefix(std::string_view utf8, size_t units);
+std::u16string toUtf16(std::string_view utf8);
+std::string fromUtf16(std::u16string_view utf16);
+
+// Decodes bytes as UTF-8 the way TextDecoder does: a leading byte-order mark is
+// dropped and each invalid sequence becomes U+FFFD.
+std::string decodeUtf8(std::string_view bytes);
+
+// JavaScript's toLowerCase/toUpperCase for the letters documents use (full
+// Unicode simple case mapping for Latin, Greek and Cyrillic).
+std::string jsLower(std::string_view utf8);
+std::string jsUpper(std::string_view utf8);
+
+}  // namespace tressolind

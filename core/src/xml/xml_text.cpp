@@ -1,0 +1,333 @@
+// Tolerant XML reading and exact XML writing.
+//
+// The reader makes one left-to-right pass. At each position it takes the first
+// construct that matches: a processing instruction, a comment, a tag, or a text
+// run; anything else starting with '<' drops that '<' and reads on. It never
+// fails on malformed markup: end tags close whatever is open and unclosed
+// elements are accepted, so files written by other programs still open.
+#include <cstring>
+
+#include "tressolind/xml.h"
+
+namespace tressolind {
+
+namespace {
+
+inline bool isNameChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+         c == '.' || c == '-';
+}
+
+inline bool isSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+inline bool isWordChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+inline int hexValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void appendUtf8(std::string& out, unsigned long cp) {
+  if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // a lone surrogate cannot be written as UTF-8
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+[[noreturn]] void badCodePoint(std::string_view digits, bool hex) {
+  // Report the reference as written; the value may not fit any integer type.
+  throw Error(std::string("Invalid code point ") + (hex ? "0x" : "") + std::string(digits));
+}
+
+// Tries to decode one reference starting at text[i] == '&'. On success appends
+// the result, sets `next` past the ';' and returns true.
+bool decodeOne(std::string_view text, size_t i, std::string& out, size_t& next) {
+  size_t n = text.size();
+  size_t j = i + 1;
+  if (j < n && text[j] == '#') {
+    ++j;
+    bool hex = j < n && (text[j] == 'x' || text[j] == 'X');
+    if (hex) ++j;
+    size_t start = j;
+    unsigned long cp = 0;
+    bool overflow = false;
+    while (j < n) {
+      int d = hex ? hexValue(static_cast<unsigned char>(text[j]))
+                  : (text[j] >= '0' && text[j] <= '9' ? text[j] - '0' : -1);
+      if (d < 0) break;
+      if (!overflow) {
+        cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(d);
+        if (cp > 0x10FFFF) overflow = true;
+      }
+      ++j;
+    }
+    if (j == start || j >= n || text[j] != ';') return false;
+    if (overflow) badCodePoint(text.substr(start, j - start), hex);
+    appendUtf8(out, cp);
+    next = j + 1;
+    return true;
+  }
+  size_t start = j;
+  while (j < n && isWordChar(static_cast<unsigned char>(text[j]))) ++j;
+  if (j == start || j >= n || text[j] != ';') return false;
+  std::string_view body = text.substr(start, j - start);
+  char c;
+  if (body == "amp") c = '&';
+  else if (body == "lt") c = '<';
+  else if (body == "gt") c = '>';
+  else if (body == "quot") c = '"';
+  else if (body == "apos") c = '\'';
+  else {
+    out.append(text.substr(i, j + 1 - i));  // unknown names stay verbatim
+    next = j + 1;
+    return true;
+  }
+  out += c;
+  next = j + 1;
+  return true;
+}
+
+void decodeInto(std::string_view text, std::string& out) {
+  size_t amp = text.find('&');
+  if (amp == std::string_view::npos) {
+    out.append(text);
+    return;
+  }
+  out.reserve(out.size() + text.size());
+  size_t i = 0;
+  while (amp != std::string_view::npos) {
+    out.append(text.substr(i, amp - i));
+    size_t next;
+    if (decodeOne(text, amp, out, next)) {
+      i = next;
+    } else {
+      out += '&';
+      i = amp + 1;
+    }
+    amp = text.find('&', i);
+  }
+  out.append(text.substr(i));
+}
+
+struct Tag {
+  bool end = false;
+  bool selfClosing = false;
+  std::string_view name;
+  std::vector<std::pair<std::string_view, std::string_view>> attrs;  // raw values
+  size_t next = 0;
+};
+
+// Matches a tag at text[i] == '<'. Returns false when the text there is not a tag.
+bool matchTag(std::string_view text, size_t i, Tag& tag) {
+  const size_t n = text.size();
+  const char* s = text.data();
+  size_t j = i + 1;
+  tag.end = j < n && s[j] == '/';
+  if (tag.end) ++j;
+  size_t nameStart = j;
+  while (j < n && isNameChar(static_cast<unsigned char>(s[j]))) ++j;
+  if (j == nameStart) return false;
+  tag.name = text.substr(nameStart, j - nameStart);
+  tag.attrs.clear();
+  while (true) {
+    size_t k = j;
+    while (k < n && isSpace(static_cast<unsigned char>(s[k]))) ++k;
+    if (k == j) break;  // an attribute needs whitespace before it
+    size_t an = k;
+    while (k < n && isNameChar(static_cast<unsigned char>(s[k]))) ++k;
+    if (k == an) break;
+    size_t anEnd = k;
+    while (k < n && isSpace(static_cast<unsigned char>(s[k]))) ++k;
+    if (k >= n || s[k] != '=') break;
+    ++k;
+    while (k < n && isSpace(static_cast<unsigned char>(s[k]))) ++k;
+    if (k >= n || (s[k] != '"' && s[k] != '\'')) break;
+    char quote = s[k];
+    const void* close = std::memchr(s + k + 1, quote, n - k - 1);
+    if (!close) break;
+    size_t vEnd = static_cast<size_t>(static_cast<const char*>(close) - s);
+    tag.attrs.emplace_back(text.substr(an, anEnd - an), text.substr(k + 1, vEnd - k - 1));
+    j = vEnd + 1;
+  }
+  while (j < n && isSpace(static_cast<unsigned char>(s[j]))) ++j;
+  tag.selfClosing = j < n && s[j] == '/';
+  if (tag.selfClosing) ++j;
+  if (j >= n || s[j] != '>') return false;
+  tag.next = j + 1;
+  return true;
+}
+
+}  // namespace
+
+std::string decodeEntities(std::string_view text) {
+  std::string out;
+  decodeInto(text, out);
+  return out;
+}
+
+std::unique_ptr<XmlElement> parseXml(std::string_view text) {
+  XmlElement pseudoRoot("#root");
+  std::vector<XmlElement*> open{&pseudoRoot};
+  open.reserve(64);
+  const size_t n = text.size();
+  const char* s = text.data();
+  size_t i = 0;
+  Tag tag;
+  while (i < n) {
+    if (s[i] != '<') {
+      const void* lt = std::memchr(s + i, '<', n - i);
+      size_t end = lt ? static_cast<size_t>(static_cast<const char*>(lt) - s) : n;
+      std::string run;
+      decodeInto(text.substr(i, end - i), run);
+      open.back()->kids.emplace_back(std::move(run));
+      i = end;
+      continue;
+    }
+    if (i + 1 < n && s[i + 1] == '?') {
+      size_t close = text.find("?>", i + 2);
+      if (close != std::string_view::npos) {
+        i = close + 2;
+        continue;
+      }
+    } else if (text.compare(i, 4, "<!--") == 0) {
+      size_t close = text.find("-->", i + 4);
+      if (close != std::string_view::npos) {
+        i = close + 3;
+        continue;
+      }
+    }
+    if (!matchTag(text, i, tag)) {
+      // Not markup we know: drop the '<' and read what follows as text.
+      ++i;
+      if (i < n && s[i] != '<') {
+        const void* lt = std::memchr(s + i, '<', n - i);
+        size_t end = lt ? static_cast<size_t>(static_cast<const char*>(lt) - s) : n;
+        std::string run;
+        decodeInto(text.substr(i, end - i), run);
+        open.back()->kids.emplace_back(std::move(run));
+        i = end;
+      }
+      continue;
+    }
+    i = tag.next;
+    if (tag.end) {
+      if (open.size() > 1) open.pop_back();
+      continue;
+    }
+    auto element = std::make_unique<XmlElement>(std::string(tag.name));
+    element->attrs.reserve(tag.attrs.size());
+    for (const auto& [name, raw] : tag.attrs) {
+      std::string value;
+      decodeInto(raw, value);
+      element->setAttr(name, value);
+    }
+    XmlElement& added = open.back()->appendElement(std::move(element));
+    if (!tag.selfClosing) open.push_back(&added);
+  }
+  for (auto& kid : pseudoRoot.kids) {
+    if (kid.isElement()) return kid.releaseElement();
+  }
+  throw Error("Empty XML");
+}
+
+namespace {
+
+void appendEscaped(std::string& out, std::string_view text, bool attr) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* rep;
+    switch (text[i]) {
+      case '&': rep = "&amp;"; break;
+      case '<': rep = "&lt;"; break;
+      case '>': rep = "&gt;"; break;
+      case '"': if (!attr) continue; rep = "&quot;"; break;
+      case '\'': if (!attr) continue; rep = "&#39;"; break;
+      default: continue;
+    }
+    out.append(text.substr(start, i - start));
+    out.append(rep);
+    start = i + 1;
+  }
+  out.append(text.substr(start));
+}
+
+void openTag(const XmlElement& e, std::string& out) {
+  out += '<';
+  out += e.tag;
+  for (const auto& a : e.attrs) {
+    out += ' ';
+    out += a.name;
+    out += "=\"";
+    appendEscaped(out, a.value, true);
+    out += '"';
+  }
+  if (e.kids.empty()) {
+    out += "/>";
+  } else {
+    out += '>';
+  }
+}
+
+}  // namespace
+
+std::string escapeText(std::string_view text) {
+  std::string out;
+  appendEscaped(out, text, false);
+  return out;
+}
+
+std::string escapeAttr(std::string_view text) {
+  std::string out;
+  appendEscaped(out, text, true);
+  return out;
+}
+
+void serializeElement(const XmlElement& root, std::string& out) {
+  // Iterative walk: a frame is an element and the index of its next child.
+  std::vector<std::pair<const XmlElement*, size_t>> stack;
+  openTag(root, out);
+  if (root.kids.empty()) return;
+  stack.emplace_back(&root, 0);
+  while (!stack.empty()) {
+    auto& [e, idx] = stack.back();
+    if (idx == e->kids.size()) {
+      out += "</";
+      out += e->tag;
+      out += '>';
+      stack.pop_back();
+      continue;
+    }
+    const XmlNode& kid = e->kids[idx++];
+    if (kid.isText()) {
+      appendEscaped(out, kid.text(), false);
+      continue;
+    }
+    const XmlElement* child = kid.element();
+    openTag(*child, out);
+    if (!child->kids.empty()) stack.emplace_back(child, 0);
+  }
+}
+
+std::string serializeXml(const XmlElement& root) {
+  std::string out = "<?xml version='1.0' encoding='UTF-8'?>\n";
+  serializeElement(root, out);
+  return out;
+}
+
+}  // namespace tressolind

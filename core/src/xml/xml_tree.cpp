@@ -1,0 +1,281 @@
+// The element record and the path helpers over it.
+#include "tressolind/xml.h"
+
+#include <cstring>
+
+namespace tressolind {
+
+XmlNode::XmlNode(std::unique_ptr<XmlElement> element) : element_(std::move(element)) {}
+XmlNode::~XmlNode() = default;
+
+XmlElement::~XmlElement() {
+  // Detach every descendant element into a work list first, so destroying a
+  // deep tree never recurses.
+  std::vector<std::unique_ptr<XmlElement>> pending;
+  for (auto& kid : kids) {
+    if (kid.isElement()) pending.push_back(kid.releaseElement());
+  }
+  while (!pending.empty()) {
+    std::unique_ptr<XmlElement> e = std::move(pending.back());
+    pending.pop_back();
+    for (auto& kid : e->kids) {
+      if (kid.isElement()) pending.push_back(kid.releaseElement());
+    }
+  }
+}
+
+const std::string* XmlElement::attr(std::string_view name) const {
+  for (const auto& a : attrs) {
+    if (a.name == name) return &a.value;
+  }
+  return nullptr;
+}
+
+std::string XmlElement::attrOr(std::string_view name, std::string_view fallback) const {
+  const std::string* v = attr(name);
+  return v ? *v : std::string(fallback);
+}
+
+void XmlElement::setAttr(std::string_view name, std::string_view value) {
+  for (auto& a : attrs) {
+    if (a.name == name) {
+      a.value.assign(value);
+      return;
+    }
+  }
+  attrs.push_back({std::string(name), std::string(value)});
+}
+
+bool XmlElement::removeAttr(std::string_view name) {
+  for (auto it = attrs.begin(); it != attrs.end(); ++it) {
+    if (it->name == name) {
+      attrs.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+XmlElement& XmlElement::appendElement(std::string t) {
+  return appendElement(std::make_unique<XmlElement>(std::move(t)));
+}
+
+XmlElement& XmlElement::appendElement(std::unique_ptr<XmlElement> child) {
+  XmlElement* raw = child.get();
+  kids.emplace_back(std::move(child));
+  return *raw;
+}
+
+void XmlElement::appendText(std::string text) { kids.emplace_back(std::move(text)); }
+
+XmlElement& XmlElement::insertElement(size_t index, std::unique_ptr<XmlElement> child) {
+  XmlElement* raw = child.get();
+  if (index > kids.size()) index = kids.size();
+  kids.insert(kids.begin() + static_cast<std::ptrdiff_t>(index), XmlNode(std::move(child)));
+  return *raw;
+}
+
+size_t XmlElement::indexOf(const XmlElement* child) const {
+  for (size_t i = 0; i < kids.size(); ++i) {
+    if (kids[i].element() == child) return i;
+  }
+  return std::string::npos;
+}
+
+std::unique_ptr<XmlElement> XmlElement::clone() const {
+  auto copy = std::make_unique<XmlElement>(tag);
+  copy->attrs = attrs;
+  // Explicit work list instead of recursion (see the destructor).
+  std::vector<std::pair<const XmlElement*, XmlElement*>> work{{this, copy.get()}};
+  while (!work.empty()) {
+    auto [src, dst] = work.back();
+    work.pop_back();
+    dst->kids.reserve(src->kids.size());
+    for (const auto& kid : src->kids) {
+      if (kid.isText()) {
+        dst->kids.emplace_back(kid.text());
+      } else {
+        auto e = std::make_unique<XmlElement>(kid.element()->tag);
+        e->attrs = kid.element()->attrs;
+        work.emplace_back(kid.element(), e.get());
+        dst->kids.emplace_back(std::move(e));
+      }
+    }
+  }
+  return copy;
+}
+
+// ---- trimming ------------------------------------------------------------
+
+namespace {
+
+// Length in bytes of the whitespace character starting at s[i], or 0.
+size_t spaceAt(std::string_view s, size_t i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+  if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0) return 2;
+  if (i + 2 < s.size()) {
+    unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+    unsigned char c2 = static_cast<unsigned char>(s[i + 2]);
+    if (c == 0xE1 && c1 == 0x9A && c2 == 0x80) return 3;                  // U+1680
+    if (c == 0xE2 && c1 == 0x80 && (c2 <= 0x8A || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF))
+      return c2 >= 0x80 ? 3 : 0;                                           // U+2000..200A, 2028, 2029, 202F
+    if (c == 0xE2 && c1 == 0x81 && c2 == 0x9F) return 3;                  // U+205F
+    if (c == 0xE3 && c1 == 0x80 && c2 == 0x80) return 3;                  // U+3000
+    if (c == 0xEF && c1 == 0xBB && c2 == 0xBF) return 3;                  // U+FEFF
+  }
+  return 0;
+}
+
+// Length of a whitespace character ending just before s[end], or 0.
+size_t spaceBefore(std::string_view s, size_t end) {
+  for (size_t len = 1; len <= 3 && len <= end; ++len) {
+    size_t n = spaceAt(s, end - len);
+    if (n == len) return len;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string trim(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e) {
+    size_t n = spaceAt(text, b);
+    if (!n) break;
+    b += n;
+  }
+  while (e > b) {
+    size_t n = spaceBefore(text, e);
+    if (!n) break;
+    e -= n;
+  }
+  return std::string(text.substr(b, e - b));
+}
+
+// ---- path helpers ------------------------------------------------------------
+
+std::vector<XmlElement*> childElements(const XmlElement* element, std::string_view tag) {
+  std::vector<XmlElement*> out;
+  if (!element) return out;
+  for (const auto& kid : element->kids) {
+    XmlElement* e = kid.element();
+    if (e && (tag.empty() || e->tag == tag)) out.push_back(e);
+  }
+  return out;
+}
+
+XmlElement* firstChild(const XmlElement* element, std::string_view tag) {
+  if (!element) return nullptr;
+  for (const auto& kid : element->kids) {
+    XmlElement* e = kid.element();
+    if (e && (tag.empty() || e->tag == tag)) return e;
+  }
+  return nullptr;
+}
+
+std::string textOf(const XmlElement* element) {
+  if (!element) return {};
+  const std::string* only = nullptr;
+  size_t count = 0;
+  for (const auto& kid : element->kids) {
+    if (kid.isText()) {
+      only = &kid.text();
+      ++count;
+    }
+  }
+  if (count == 0) return {};
+  if (count == 1) return trim(*only);
+  std::string joined;
+  for (const auto& kid : element->kids) {
+    if (kid.isText()) joined += kid.text();
+  }
+  return trim(joined);
+}
+
+namespace {
+
+template <typename Fn>
+void forEachStep(std::string_view path, Fn fn) {
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find('/', start);
+    std::string_view step = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (!fn(step)) return;
+    if (slash == std::string_view::npos) return;
+    start = slash + 1;
+  }
+}
+
+}  // namespace
+
+XmlElement* findPath(const XmlElement* element, std::string_view path) {
+  const XmlElement* cur = element;
+  forEachStep(path, [&](std::string_view step) {
+    cur = firstChild(cur, step);
+    return cur != nullptr;
+  });
+  return const_cast<XmlElement*>(cur);
+}
+
+std::string pathText(const XmlElement* element, std::string_view path) {
+  return textOf(findPath(element, path));
+}
+
+XmlElement& ensurePath(XmlElement& element, std::string_view path) {
+  XmlElement* cur = &element;
+  forEachStep(path, [&](std::string_view step) {
+    XmlElement* next = firstChild(cur, step);
+    if (!next) next = &cur->appendElement(std::string(step));
+    cur = next;
+    return true;
+  });
+  return *cur;
+}
+
+void setText(XmlElement& element, std::string_view text) {
+  auto& kids = element.kids;
+  size_t w = 0;
+  for (size_t r = 0; r < kids.size(); ++r) {
+    if (kids[r].isText()) continue;
+    if (w != r) kids[w] = std::move(kids[r]);
+    ++w;
+  }
+  kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(w), kids.end());
+  if (!text.empty()) kids.insert(kids.begin(), XmlNode(std::string(text)));
+}
+
+void setPathText(XmlElement& element, std::string_view path, std::string_view value) {
+  if (!value.empty()) {
+    setText(ensurePath(element, path), value);
+    return;
+  }
+  size_t slash = path.rfind('/');
+  XmlElement* parent = slash == std::string_view::npos ? &element : findPath(&element, path.substr(0, slash));
+  if (!parent) return;
+  std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  auto& kids = parent->kids;
+  size_t w = 0;
+  for (size_t r = 0; r < kids.size(); ++r) {
+    XmlElement* e = kids[r].element();
+    if (e && e->tag == last) continue;
+    if (w != r) kids[w] = std::move(kids[r]);
+    ++w;
+  }
+  kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(w), kids.end());
+}
+
+bool removeChild(XmlElement& parent, const XmlElement* child) {
+  size_t i = parent.indexOf(child);
+  if (i == std::string::npos) return false;
+  parent.kids.erase(parent.kids.begin() + static_cast<std::ptrdiff_t>(i));
+  return true;
+}
+
+std::unique_ptr<XmlElement> makeElement(std::string tag, std::vector<XmlAttr> attrs) {
+  auto e = std::make_unique<XmlElement>(std::move(tag));
+  e->attrs = std::move(attrs);
+  return e;
+}
+
+}  // namespace tressolind

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "tressolind/xml.h"
+
+namespace tressolind {
+namespace {
+
+std::string roundTrip(std::string_view text) {
+  std::string out;
+  serializeElement(*parseXml(text), out);
+  return out;
+}
+
+TEST(XmlParse, RoundTripsMarkupAsWritten) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"<a></a>", "<a/>"},                                   // empty element written short
+      {"<a> </a>", "<a> </a>"},                              // a space is kept as text
+      {"<a b='1' c = \"2\" />", "<a b=\"1\" c=\"2\"/>"},     // quotes and spaces normalised
+      {"<a b=\"1\" b=\"2\" c=\"3\"/>", "<a b=\"2\" c=\"3\"/>"},  // repeated name: first place, last value
+      {"<a><!-- note --><?pi x?>t</a>", "<a>t</a>"},         // comments and PIs dropped
+      {"<a><b>x</c></a>", "<a><b>x</b></a>"},                // end tags close whatever is open
+      {"<a><b><c>", "<a><b><c/></b></a>"},                   // unclosed elements accepted
+      {"<a><![CDATA[x<y]]></a>", "<a>![CDATA[xy]]&gt;</a>"},  // CDATA: each stray < dropped, text read on
+      {"<a>x<b c=d>y</a>", "<a>xb c=d&gt;y</a>"},            // unquoted attribute: not a tag
+      {"<a>< b/></a>", "<a> b/&gt;</a>"},                    // no space before the name
+      {"<a t=\"x\ny\"/>", "<a t=\"x\ny\"/>"},                // line breaks inside values
+      {"<a>\r\n  <b/>\r\n</a>", "<a>\r\n  <b/>\r\n</a>"},    // whitespace between elements kept
+      {"<a>a<b/>b<c/>c</a>", "<a>a<b/>b<c/>c</a>"},          // mixed content order kept
+      {"<a><b><</a>", "<a><b/></a>"},                        // a lone '<' at the end vanishes
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(roundTrip(c.in), c.out) << c.in;
+  }
+}
+
+TEST(XmlParse, TopLevelRules) {
+  auto root = parseXml("junk<!DOCTYPE x><first/><second/>");
+  EXPECT_EQ(root->tag, "first");
+  EXPECT_EQ(parseXml("</x><y/>")->tag, "y");  // stray end tag at top level ignored
+  for (const char* empty : {"", "   ", "<?xml version='1.0'?>", "<!-- c -->text", "< a>"}) {
+    try {
+      parseXml(empty);
+      ADD_FAILURE() << "no failure for " << empty;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), "Empty XML");
+    }
+  }
+}
+
+TEST(XmlEntities, DecodeOnceAndKeepUnknownNames) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"&#xe9;&#XE9;&#233;&#xE9;", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+      {"&amp;lt;", "&lt;"},
+      {"&lt;&gt;&quot;&apos;&amp;", "<>\"'&"},
+      {"&eacute; &AMP; &LT;", "&eacute; &AMP; &LT;"},
+      {"a & b &; &#; &#x; &#12a;", "a & b &; &#; &#x; &#12a;"},
+      {"&#x1F600;", "\xF0\x9F\x98\x80"},
+      {"&#10;", "\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decodeEntities(c.in), c.out) << c.in;
+  EXPECT_THROW(decodeEntities("&#x110000;"), Error);
+  EXPECT_THROW(decodeEntities("&#99999999999999999999;"), Error);
+  EXPECT_THROW(parseXml("<a b=\"&#1114112;\"/>"), Error);
+}
+
+TEST(XmlSerialize, EscapesTextAndAttributes) {
+  auto root = makeElement("a", {{"v", "\"'<&>"}});
+  root->appendText("\"quoted\" & 'single' <tag>");
+  EXPECT_EQ(serializeXml(*root),
+            "<?xml version='1.0' encoding='UTF-8'?>\n"
+            "<a v=\"&quot;&#39;&lt;&amp;&gt;\">\"quoted\" &amp; 'single' &lt;tag&gt;</a>");
+  // A named reference the reader keeps verbatim is written with its ampersand escaped.
+  EXPECT_EQ(roundTrip("<a>&eacute;</a>"), "<a>&amp;eacute;</a>");
+}
+
+TEST(XmlPaths, ReadAndWriteFields) {
+  auto person = parseXml("<Individual><Name>John Smith<First>John</First></Name></Individual>");
+  XmlElement* name = findPath(person.get(), "Name");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(textOf(name), "John Smith");
+  EXPECT_EQ(pathText(person.get(), "Name/First"), "John");
+  EXPECT_EQ(pathText(person.get(), "Name/Last"), "");
+  EXPECT_EQ(pathText(nullptr, "Name"), "");
+  EXPECT_EQ(findPath(person.get(), "Birth/Date"), nullptr);
+
+  setText(*name, "Jack Smith");
+  EXPECT_EQ(roundTrip(serializeXml(*person)), "<Individual><Name>Jack Smith<First>John</First></Name></Individual>");
+  setText(*name, "");
+  std::string out;
+  serializeElement(*name, out);
+  EXPECT_EQ(out, "<Name><First>John</First></Name>");
+
+  setPathText(*person, "Death/Date", "1990");
+  out.clear();
+  serializeElement(*person, out);
+  EXPECT_EQ(out, "<Individual><Name><First>John</First></Name><Death><Date>1990</Date></Death></Individual>");
+  setPathText(*person, "Death/Date", "");
+  out.clear();
+  serializeElement(*person, out);
+  EXPECT_EQ(out, "<Individual><Name><First>John</First></Name><Death/></Individual>");
+  setPathText(*person, "Nothing/Here", "");  // missing parent: nothing happens
+  setPathText(*person, "Death", "");
+  EXPECT_EQ(firstChild(person.get(), "Death"), nullptr);
+}
+
+TEST(XmlPaths, TextOfTrimsJoinedDirectText) {
+  auto e = parseXml("<a> x <b>inner</b> y \xC2\xA0</a>");
+  EXPECT_EQ(textOf(e.get()), "x  y");
+  EXPECT_EQ(textOf(parseXml("<a> </a>").get()), "");
+  EXPECT_EQ(childElements(e.get()).size(), 1u);
+  EXPECT_EQ(childElements(e.get(), "c").size(), 0u);
+  EXPECT_TRUE(childElements(nullptr).empty());
+}
+
+TEST(XmlTree, AttributesKeepTheirPlace) {
+  XmlElement e("x");
+  e.setAttr("a", "1");
+  e.setAttr("b", "2");
+  e.setAttr("a", "3");
+  ASSERT_EQ(e.attrs.size(), 2u);
+  EXPECT_EQ(e.attrs[0].name, "a");
+  EXPECT_EQ(e.attrs[0].value, "3");
+  EXPECT_TRUE(e.removeAttr("a"));
+  EXPECT_FALSE(e.hasAttr("a"));
+  EXPECT_EQ(e.attrOr("zz", "d"), "d");
+}
+
+TEST(XmlTree, DeepNestingNeitherOverflowsNorLeaks) {
+  const int depth = 200000;
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<d>";
+  auto root = parseXml(text);
+  auto copy = root->clone();
+  std::string out = serializeXml(*copy);
+  EXPECT_EQ(out.size(), std::string("<?xml version='1.0' encoding='UTF-8'?>\n").size() + (depth - 1) * 7 + 4);
+  root.reset();
+  copy.reset();
+}
+
+TEST(XmlTree, CloneIsIndependent) {
+  auto a = parseXml("<a x=\"1\">t<b>u</b></a>");
+  auto b = a->clone();
+  setPathText(*b, "b", "v");
+  b->setAttr("x", "2");
+  EXPECT_EQ(pathText(a.get(), "b"), "u");
+  EXPECT_EQ(a->attrOr("x"), "1");
+  EXPECT_EQ(pathText(b.get(), "b"), "v");
+}
+
+}  // namespace
+}  // namespace tressolind
