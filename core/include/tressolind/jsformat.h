@@ -36,4 +36,9 @@ std::string decodeUtf8(std::string_view bytes);
 std::string jsLower(std::string_view utf8);
 std::string jsUpper(std::string_view utf8);
 
+// Byte length of the whitespace character (JavaScript's \s: ASCII
+// whitespace, NBSP, BOM and the Unicode spaces and separators) that starts at
+// utf8[i], or 0 when there is none.
+size_t jsSpaceAt(std::string_view utf8, size_t i);
+
 }  // namespace tressolind
