@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "tressolind/document.h"
+#include "tressolind/text_metrics.h"
 
 namespace tressolind {
-
-// [left, top, right, bottom] in canvas orientation (y down), relative to a
-// symbol's centre unless said otherwise.
-using Rect = std::array<double, 4>;
 
 // Given the document, an individual and its half-size, the rectangles its
 // captions occupy relative to its position.
