@@ -22,6 +22,24 @@ LocalTime localTimeNow();
 
 uint32_t crc32(std::string_view bytes);
 
+// Where the document XML lies inside file bytes. The page inflates
+// asynchronously, so it locates the entry here, inflates the slice itself and
+// decodes the result; readContainer does the same in one call.
+struct ContainerEntry {
+  bool bareXml = false;  // the whole file is the XML text (offset 0, full length)
+  int method = 0;        // ZIP compression method: 0 stored, anything else raw deflate
+  size_t offset = 0;     // start of the entry's data in the file bytes
+  size_t length = 0;     // its compressed size
+};
+// Throws Error("Not a .gno/zip file") when the bytes are neither bare XML nor a
+// ZIP whose records all lie inside the file, Error("No Data.xml inside .gno")
+// when no entry name ends in .xml.
+ContainerEntry locateDocumentEntry(std::string_view bytes);
+
+// The .gno bytes around data that is already raw-deflated; the CRC and the
+// uncompressed size come from `uncompressed` (the UTF-8 XML text).
+std::string frameContainer(std::string_view uncompressed, std::string_view compressed, const LocalTime& when);
+
 // The document XML text held by the file bytes (bare XML or ZIP). Throws
 // Error("Not a .gno/zip file"), Error("No Data.xml inside .gno") or the
 // inflater's error.
