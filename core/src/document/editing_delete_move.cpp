@@ -1,0 +1,285 @@
+// Deleting objects with what depends on them, and moving a selection with
+// the couple lines that hang between moved and unmoved people.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "tressolind/editing.h"
+#include "tressolind/jsformat.h"
+
+namespace tressolind {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Removes the items of one collection for which `drop` holds, in one pass.
+template <typename Pred>
+void removeItems(GenoDocument& doc, std::string_view collectionTag, std::string_view itemTag, Pred drop) {
+  XmlElement* collection = firstChild(&doc.root(), collectionTag);
+  if (!collection) return;
+  auto& kids = collection->kids;
+  kids.erase(std::remove_if(kids.begin(), kids.end(),
+                            [&](const XmlNode& node) {
+                              const XmlElement* e = node.element();
+                              return e && e->tag == itemTag && drop(*e);
+                            }),
+             kids.end());
+}
+
+// Reads "-?digits" at i; returns the end, or npos when there are no digits.
+size_t readInteger(std::string_view s, size_t i, double& value) {
+  size_t start = i;
+  if (i < s.size() && s[i] == '-') ++i;
+  size_t digits = i;
+  while (i < s.size() && isDigit(s[i])) ++i;
+  if (i == digits) return std::string_view::npos;
+  value = std::strtod(std::string(s.substr(start, i - start)).c_str(), nullptr);
+  return i;
+}
+
+// Shifts every "x,y" pair in the text (the same pairs the point readers pick
+// out), keeping everything around them.
+std::string shiftPointsInText(std::string_view text, double dx, double dy) {
+  std::string out;
+  size_t copied = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '-' && !isDigit(text[i])) {
+      ++i;
+      continue;
+    }
+    double x = 0, y = 0;
+    size_t end = readInteger(text, i, x);
+    if (end == std::string_view::npos) {
+      ++i;
+      continue;
+    }
+    size_t j = end;
+    while (size_t n = jsSpaceAt(text, j)) j += n;
+    if (j < text.size() && text[j] == ',') {
+      ++j;
+      while (size_t n = jsSpaceAt(text, j)) j += n;
+      size_t yEnd = readInteger(text, j, y);
+      if (yEnd != std::string_view::npos) {
+        out.append(text.substr(copied, i - copied));
+        out += formatPoint(Point{x + dx, y + dy});
+        copied = i = yEnd;
+        continue;
+      }
+    }
+    i = end;
+  }
+  if (copied == 0) return std::string(text);
+  out.append(text.substr(copied));
+  return out;
+}
+
+// Shifts every point written anywhere under the element (its own text, the
+// ends of a couple line, point lists). Walks without recursion.
+void shiftSubtree(XmlElement& top, double dx, double dy) {
+  std::vector<XmlElement*> pending{&top};
+  while (!pending.empty()) {
+    XmlElement* element = pending.back();
+    pending.pop_back();
+    for (XmlNode& kid : element->kids) {
+      if (kid.isElement()) {
+        pending.push_back(kid.element());
+      } else {
+        kid.text() = shiftPointsInText(kid.text(), dx, dy);
+      }
+    }
+  }
+}
+
+// Parents and children of every family, and what byId would answer for every
+// ID, from one pass over the tree: moving runs on every step of a drag.
+struct FamilyIndex {
+  std::unordered_map<std::string_view, XmlElement*> byId;
+  std::unordered_map<std::string_view, std::vector<std::string_view>> parents;
+  std::unordered_map<std::string_view, std::vector<std::string_view>> children;
+
+  explicit FamilyIndex(const GenoDocument& doc) {
+    for (const XmlNode& top : doc.root().kids) {
+      const XmlElement* collection = top.element();
+      if (!collection) continue;
+      for (const XmlNode& kid : collection->kids) {
+        XmlElement* e = kid.element();
+        const std::string* id = e ? e->attr("ID") : nullptr;
+        if (id && !id->empty()) byId.emplace(*id, e);
+      }
+    }
+    for (const XmlElement* link : doc.links()) {
+      const std::string* family = link->attr("Family");
+      const std::string* individual = link->attr("Individual");
+      if (!family || !individual) continue;
+      const std::string* kind = link->attr("PedigreeLink");
+      auto& side = kind && *kind == "Parent"sv ? parents : children;
+      side[*family].push_back(*individual);
+    }
+  }
+
+  // The existing members on one side of a family that lie on the map.
+  std::vector<XmlElement*> onMap(const GenoDocument& doc,
+                                 const std::unordered_map<std::string_view, std::vector<std::string_view>>& side,
+                                 std::string_view family, std::string_view map) const {
+    std::vector<XmlElement*> out;
+    auto found = side.find(family);
+    if (found == side.end()) return out;
+    for (std::string_view id : found->second) {
+      auto member = byId.find(id);
+      if (member != byId.end() && doc.onMap(*member->second, map)) out.push_back(member->second);
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+void deleteObjects(GenoDocument& doc, const std::vector<std::string>& ids) {
+  // Resolve everything before removing anything: positional identifiers refer
+  // to the document as it is now.
+  std::unordered_set<const XmlElement*> doomed;
+  std::unordered_set<std::string> named(ids.begin(), ids.end());
+  for (const std::string& id : ids) {
+    const XmlElement* element = resolveObject(doc, id).element;
+    if (!element) continue;
+    doomed.insert(element);
+    if (const std::string* own = element->attr("ID"); own && !own->empty()) named.insert(*own);
+  }
+  // A person takes its hyperlinks on every map with it.
+  for (const XmlElement* individual : doc.individuals()) {
+    const std::string* target = individual->attr("IndividualInternalHyperlink");
+    if (target && named.count(*target)) doomed.insert(individual);
+  }
+  if (doomed.empty()) return;
+
+  std::unordered_set<std::string> removed;
+  for (XmlNode& top : doc.root().kids) {
+    XmlElement* collection = top.element();
+    if (!collection) continue;
+    auto& kids = collection->kids;
+    kids.erase(std::remove_if(kids.begin(), kids.end(),
+                              [&](const XmlNode& node) {
+                                const XmlElement* e = node.element();
+                                if (!e || !doomed.count(e)) return false;
+                                if (const std::string* id = e->attr("ID"); id && !id->empty()) removed.insert(*id);
+                                return true;
+                              }),
+               kids.end());
+  }
+
+  auto gone = [&](const XmlElement& e, std::string_view attribute) {
+    const std::string* value = e.attr(attribute);
+    return value && removed.count(*value) > 0;
+  };
+  removeItems(doc, "PedigreeLinks", "PedigreeLink",
+              [&](const XmlElement& e) { return gone(e, "Individual") || gone(e, "Family"); });
+  removeItems(doc, "EmotionalRelationships", "EmotionalRelationship",
+              [&](const XmlElement& e) { return gone(e, "Entity1") || gone(e, "Entity2"); });
+  removeItems(doc, "SocialRelationships", "SocialRelationship",
+              [&](const XmlElement& e) { return gone(e, "Entity1") || gone(e, "Entity2"); });
+  removeItems(doc, "Twins", "Twin", [&](const XmlElement& e) { return gone(e, "Family"); });
+
+  // A couple line with nobody on it is of no use.
+  std::unordered_set<std::string> linked;
+  for (const XmlElement* link : doc.links()) linked.insert(link->attrOr("Family"));
+  removeItems(doc, "Families", "Family", [&](const XmlElement& e) {
+    const std::string* id = e.attr("ID");
+    return !id || !linked.count(*id);
+  });
+}
+
+void moveObjects(GenoDocument& doc, const std::vector<std::string>& ids, double dx, double dy) {
+  // Only positions change below, so one index serves the whole move.
+  FamilyIndex index(doc);
+  std::vector<XmlElement*> selection;
+  std::unordered_set<const XmlElement*> chosen;
+  for (const std::string& id : ids) {
+    // Positional identifiers ("Labels#3") go through the general resolver.
+    auto indexed = id.find('#') == std::string::npos ? index.byId.find(id) : index.byId.end();
+    XmlElement* element = indexed != index.byId.end() ? indexed->second : resolveObject(doc, id).element;
+    if (element && chosen.insert(element).second) selection.push_back(element);
+  }
+  auto selected = [&](const XmlElement* e) { return chosen.count(e) > 0; };
+
+  // Everything but families moves by the offset.
+  std::unordered_map<const XmlElement*, double> oldX;
+  for (XmlElement* element : selection) {
+    if (element->tag == "Family"sv) continue;
+    XmlElement* position = firstChild(element, "Position");
+    if (!position) continue;
+    if (element->tag == "Individual"sv) oldX[element] = doc.pos(*element).x;
+    if (element->tag == "Twin"sv) {
+      // A twin's position is the x of its apex alone.
+      double apex = parsePoint(textOf(position)).x + dx;
+      setText(*position, jsNumber(jsRound(apex)));
+    } else {
+      shiftSubtree(*position, dx, dy);
+    }
+  }
+
+  // Then each couple line settles between its people.
+  for (XmlElement* family : doc.families()) {
+    XmlElement* position = firstChild(family, "Position");
+    if (!position) continue;
+    std::string id = family->attrOr("ID");
+    std::string map = doc.mapOf(*family);
+    std::vector<XmlElement*> parents = index.onMap(doc, index.parents, id, map);
+    bool allParentsSelected = std::all_of(parents.begin(), parents.end(), selected);
+
+    if (selected(family)) {
+      if (allParentsSelected) {
+        shiftSubtree(*position, dx, dy);
+        continue;
+      }
+      // Parents stay behind: the line slides vertically, never above the
+      // lowest parent's symbol nor below the highest child's.
+      FamGeom geom = doc.famGeom(*family);
+      double ceiling = std::numeric_limits<double>::infinity();
+      for (const XmlElement* parent : parents) {
+        ceiling = std::min(ceiling, doc.pos(*parent).y - halfSize(doc.sizeOf(*parent)) - 10);
+      }
+      ceiling -= geom.c.y;
+      double lowest = geom.c.y;
+      if (geom.bl) lowest = std::min(lowest, geom.bl->y);
+      if (geom.br) lowest = std::min(lowest, geom.br->y);
+      double floor = -std::numeric_limits<double>::infinity();
+      for (const XmlElement* child : index.onMap(doc, index.children, id, map)) {
+        floor = std::max(floor, doc.pos(*child).y + halfSize(doc.sizeOf(*child)) + 10 - lowest);
+      }
+      if (floor > ceiling) continue;
+      double shift = snapToGrid(std::max(floor, std::min(ceiling, dy)));
+      if (shift != 0) shiftSubtree(*position, 0, shift);
+      continue;
+    }
+
+    // Each moved parent drags the nearer end of the line along.
+    bool anyMoved = false;
+    FamGeom geom = doc.famGeom(*family);
+    for (const XmlElement* parent : parents) {
+      auto moved = oldX.find(parent);
+      if (moved == oldX.end()) continue;
+      anyMoved = true;
+      double from = moved->second;
+      double to = doc.pos(*parent).x;
+      if (std::abs(geom.tl.x - from) <= std::abs(geom.tr.x - from)) {
+        geom.tl.x = to;
+      } else {
+        geom.tr.x = to;
+      }
+    }
+    if (!anyMoved) continue;
+    if (geom.tl.x > geom.tr.x) std::swap(geom.tl, geom.tr);
+    geom.c.x = snapToGrid((geom.tl.x + geom.tr.x) / 2);
+    doc.setFamGeom(*family, geom);
+  }
+}
+
+}  // namespace tressolind
