@@ -181,22 +181,45 @@ std::string decodeEntities(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Children of the elements still open wait on one shared stack and move into
+// an exactly sized list when their element closes. That saves the repeated
+// growth of every child list and leaves no spare capacity in the tree.
+struct OpenElement {
+  XmlElement* element;
+  size_t firstChild;  // index into the pending stack
+};
+
+void closeElement(std::vector<XmlNode>& pending, const OpenElement& open) {
+  auto& kids = open.element->kids;
+  kids.reserve(pending.size() - open.firstChild);
+  for (size_t k = open.firstChild; k < pending.size(); ++k) kids.push_back(std::move(pending[k]));
+  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(open.firstChild), pending.end());
+}
+
+}  // namespace
+
 std::unique_ptr<XmlElement> parseXml(std::string_view text) {
-  XmlElement pseudoRoot("#root");
-  std::vector<XmlElement*> open{&pseudoRoot};
+  std::vector<XmlNode> pending;  // children of the pseudo-root and of every open element
+  std::vector<OpenElement> open;
+  pending.reserve(256);
   open.reserve(64);
   const size_t n = text.size();
   const char* s = text.data();
   size_t i = 0;
   Tag tag;
+  auto readText = [&](size_t from) {
+    const void* lt = std::memchr(s + from, '<', n - from);
+    size_t end = lt ? static_cast<size_t>(static_cast<const char*>(lt) - s) : n;
+    std::string run;
+    decodeInto(text.substr(from, end - from), run);
+    pending.emplace_back(std::move(run));
+    return end;
+  };
   while (i < n) {
     if (s[i] != '<') {
-      const void* lt = std::memchr(s + i, '<', n - i);
-      size_t end = lt ? static_cast<size_t>(static_cast<const char*>(lt) - s) : n;
-      std::string run;
-      decodeInto(text.substr(i, end - i), run);
-      open.back()->kids.emplace_back(std::move(run));
-      i = end;
+      i = readText(i);
       continue;
     }
     if (i + 1 < n && s[i + 1] == '?') {
@@ -215,19 +238,15 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text) {
     if (!matchTag(text, i, tag)) {
       // Not markup we know: drop the '<' and read what follows as text.
       ++i;
-      if (i < n && s[i] != '<') {
-        const void* lt = std::memchr(s + i, '<', n - i);
-        size_t end = lt ? static_cast<size_t>(static_cast<const char*>(lt) - s) : n;
-        std::string run;
-        decodeInto(text.substr(i, end - i), run);
-        open.back()->kids.emplace_back(std::move(run));
-        i = end;
-      }
+      if (i < n && s[i] != '<') i = readText(i);
       continue;
     }
     i = tag.next;
     if (tag.end) {
-      if (open.size() > 1) open.pop_back();
+      if (!open.empty()) {
+        closeElement(pending, open.back());
+        open.pop_back();
+      }
       continue;
     }
     auto element = std::make_unique<XmlElement>(std::string(tag.name));
@@ -237,11 +256,17 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text) {
       decodeInto(raw, value);
       element->setAttr(name, value);
     }
-    XmlElement& added = open.back()->appendElement(std::move(element));
-    if (!tag.selfClosing) open.push_back(&added);
+    XmlElement* raw = element.get();
+    pending.emplace_back(std::move(element));
+    if (!tag.selfClosing) open.push_back({raw, pending.size()});
   }
-  for (auto& kid : pseudoRoot.kids) {
-    if (kid.isElement()) return kid.releaseElement();
+  // Elements left open at the end keep what was read inside them.
+  while (!open.empty()) {
+    closeElement(pending, open.back());
+    open.pop_back();
+  }
+  for (auto& node : pending) {
+    if (node.isElement()) return node.releaseElement();
   }
   throw Error("Empty XML");
 }
@@ -324,8 +349,32 @@ void serializeElement(const XmlElement& root, std::string& out) {
   }
 }
 
+namespace {
+
+// The length of the serialized tree before escaping, so the output is
+// allocated once instead of being regrown and copied as it fills.
+size_t unescapedSize(const XmlElement& root) {
+  size_t size = 0;
+  std::vector<const XmlElement*> work{&root};
+  while (!work.empty()) {
+    const XmlElement* e = work.back();
+    work.pop_back();
+    size += 2 * e->tag.size() + 5;
+    for (const auto& a : e->attrs) size += a.name.size() + a.value.size() + 4;
+    for (const auto& kid : e->kids) {
+      if (kid.isText()) size += kid.text().size();
+      else work.push_back(kid.element());
+    }
+  }
+  return size;
+}
+
+}  // namespace
+
 std::string serializeXml(const XmlElement& root) {
   std::string out = "<?xml version='1.0' encoding='UTF-8'?>\n";
+  size_t size = unescapedSize(root);
+  out.reserve(out.size() + size + size / 64);
   serializeElement(root, out);
   return out;
 }
