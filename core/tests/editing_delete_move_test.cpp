@@ -54,13 +54,13 @@ std::string ends(const std::vector<XmlElement*>& items) {
 
 // A couple a+b with twins c and d, a person with two hyperlinks, a childless
 // couple x+y, a family k with only a child z, relationships, a social entity, a
-// household and two labels.
+// household, labels and a family e that never had links.
 std::string cascadeFixture() {
   return "<Individuals>" + person("a", "0,0") + person("b", "80,0") + person("c", "40,-110") +
          person("d", "100,-110") + person("h1", "0,0", " IndividualInternalHyperlink=\"a\"") +
          person("h2", "5,5", " IndividualInternalHyperlink=\"a\"") + person("x", "300,0") + person("y", "380,0") +
          person("z", "500,0") +
-         "</Individuals><Families><Family ID=\"f\"/><Family ID=\"g\"/><Family ID=\"k\"/></Families>"
+         "</Individuals><Families><Family ID=\"f\"/><Family ID=\"g\"/><Family ID=\"k\"/><Family ID=\"e\"/></Families>"
          "<PedigreeLinks>" +
          link("Parent", "f", "a") + link("Parent", "f", "b") + link("Biological", "f", "c", "t") +
          link("Biological", "f", "d", "t") + link("Parent", "g", "x") + link("Parent", "g", "y") +
@@ -88,24 +88,24 @@ TEST(EditingDelete, Cascade) {
     const char* social;
   };
   const Case cases[] = {
-      {"a person takes its hyperlinks, links and relationships", {"a"}, "b c d x y z", "f g k",
+      {"a person takes its hyperlinks, links and relationships", {"a"}, "b c d x y z", "f g k e",
        "P:f:b B:f:c B:f:d P:g:x P:g:y B:k:z", "t", "b>d", "org>b"},
-      {"a hyperlink alone goes alone", {"h2"}, "a b c d h1 x y z", "f g k",
+      {"a hyperlink alone goes alone", {"h2"}, "a b c d h1 x y z", "f g k e",
        "P:f:a P:f:b B:f:c B:f:d P:g:x P:g:y B:k:z", "t", "a>c b>d", "a>org org>b"},
-      {"a family keeps its people", {"f"}, "a b c d h1 h2 x y z", "g k", "P:g:x P:g:y B:k:z", "", "a>c b>d",
+      {"a family keeps its people", {"f"}, "a b c d h1 h2 x y z", "g k e", "P:g:x P:g:y B:k:z", "", "a>c b>d",
        "a>org org>b"},
-      {"children leave the family and the twin record", {"c", "d"}, "a b h1 h2 x y z", "f g k",
+      {"children leave the family and the twin record", {"c", "d"}, "a b h1 h2 x y z", "f g k e",
        "P:f:a P:f:b P:g:x P:g:y B:k:z", "t", "", "a>org org>b"},
-      {"both parents of a childless couple", {"x", "y"}, "a b c d h1 h2 z", "f k",
+      {"both parents of a childless couple", {"x", "y"}, "a b c d h1 h2 z", "f k e",
        "P:f:a P:f:b B:f:c B:f:d B:k:z", "t", "a>c b>d", "a>org org>b"},
-      {"one parent of a childless couple", {"x"}, "a b c d h1 h2 y z", "f g k",
+      {"one parent of a childless couple", {"x"}, "a b c d h1 h2 y z", "f g k e",
        "P:f:a P:f:b B:f:c B:f:d P:g:y B:k:z", "t", "a>c b>d", "a>org org>b"},
-      {"the last linked person", {"z"}, "a b c d h1 h2 x y", "f g", "P:f:a P:f:b B:f:c B:f:d P:g:x P:g:y", "t",
+      {"the last linked person", {"z"}, "a b c d h1 h2 x y", "f g e", "P:f:a P:f:b B:f:c B:f:d P:g:x P:g:y", "t",
        "a>c b>d", "a>org org>b"},
-      {"a social entity", {"org"}, "a b c d h1 h2 x y z", "f g k", "P:f:a P:f:b B:f:c B:f:d P:g:x P:g:y B:k:z",
+      {"a social entity", {"org"}, "a b c d h1 h2 x y z", "f g k e", "P:f:a P:f:b B:f:c B:f:d P:g:x P:g:y B:k:z",
        "t", "a>c b>d", ""},
       {"positional identifiers and unknown ones", {"EmotionalRelationships#0", "EmotionalRelationships#1", "nobody"},
-       "a b c d h1 h2 x y z", "f g k", "P:f:a P:f:b B:f:c B:f:d P:g:x P:g:y B:k:z", "t", "", "a>org org>b"},
+       "a b c d h1 h2 x y z", "f g k e", "P:f:a P:f:b B:f:c B:f:d P:g:x P:g:y B:k:z", "t", "", "a>org org>b"},
   };
   for (const Case& c : cases) {
     GenoDocument d = doc(cascadeFixture());

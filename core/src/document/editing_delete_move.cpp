@@ -160,6 +160,9 @@ void deleteObjects(GenoDocument& doc, const std::vector<std::string>& ids) {
   }
   if (doomed.empty()) return;
 
+  std::unordered_set<std::string> linkedBefore;
+  for (const XmlElement* link : doc.links()) linkedBefore.insert(link->attrOr("Family"));
+
   std::unordered_set<std::string> removed;
   for (XmlNode& top : doc.root().kids) {
     XmlElement* collection = top.element();
@@ -187,12 +190,14 @@ void deleteObjects(GenoDocument& doc, const std::vector<std::string>& ids) {
               [&](const XmlElement& e) { return gone(e, "Entity1") || gone(e, "Entity2"); });
   removeItems(doc, "Twins", "Twin", [&](const XmlElement& e) { return gone(e, "Family"); });
 
-  // A couple line with nobody on it is of no use.
+  // A couple line left with nobody on it by this deletion is of no use. A
+  // family that had no links before (kept from a file, say) is not the
+  // user's to lose for deleting something else.
   std::unordered_set<std::string> linked;
   for (const XmlElement* link : doc.links()) linked.insert(link->attrOr("Family"));
   removeItems(doc, "Families", "Family", [&](const XmlElement& e) {
     const std::string* id = e.attr("ID");
-    return !id || !linked.count(*id);
+    return id && linkedBefore.count(*id) && !linked.count(*id);
   });
 }
 
