@@ -16,6 +16,8 @@ const std::vector<Command>& commandTable() {
        infoCommand},
       {"synth", "--people N [--seed S] OUT", "write a synthetic document with N people (.gno or .xml)",
        synthCommand},
+      {"arrange", "IN OUT [--map NAME] [--select ID,ID,...] [--trivial] [--balance]",
+       "lay out a GenoMap or a selection as AutoArrange does", arrangeCommand},
   };
   return table;
 }

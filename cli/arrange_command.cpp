@@ -1,0 +1,110 @@
+// arrange: lay out a GenoMap (or a selection on it) as the editor's
+// AutoArrange does, or put its people on the trivial name grid, and
+// optionally centre the map on the origin; then write the document.
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "tressolind/layout.h"
+
+namespace tressolind::cli {
+
+namespace {
+
+std::vector<std::string> splitList(std::string_view text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string id(text.substr(start, end - start));
+    if (!id.empty()) out.push_back(std::move(id));
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+int arrangeCommand(int argc, char** argv) {
+  std::string in, out, map;
+  std::optional<std::vector<std::string>> selection;
+  bool trivial = false;
+  bool balance = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--map" || arg == "--select") {
+      if (i + 1 >= argc) return usageError("arrange", std::string(arg) + " needs a value");
+      const std::string_view value = argv[++i];
+      if (arg == "--map") {
+        if (value.empty()) return usageError("arrange", "--map needs a GenoMap name");
+        map = value;
+      } else {
+        selection = splitList(value);
+        if (selection->empty()) return usageError("arrange", "--select needs object IDs");
+      }
+    } else if (arg == "--trivial") {
+      trivial = true;
+    } else if (arg == "--balance") {
+      balance = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usageError("arrange", "unknown option " + std::string(arg));
+    } else if (in.empty()) {
+      in = arg;
+    } else if (out.empty()) {
+      out = arg;
+    } else {
+      return usageError("arrange", "expected an input and an output file");
+    }
+  }
+  if (out.empty()) return usageError("arrange", "expected an input and an output file");
+  if (!hasExtension(out, ".gno") && !hasExtension(out, ".xml")) {
+    return usageError("arrange", "the output file name must end in .gno or .xml");
+  }
+  if (trivial && selection) return usageError("arrange", "--trivial arranges a whole GenoMap, not a selection");
+
+  GenoDocument doc = GenoDocument::blank();
+  try {
+    doc = openDocumentFile(in);
+  } catch (const Error& e) {
+    return couldNotOpen(in, e.what());
+  }
+  if (!map.empty()) {
+    bool known = false;
+    for (const XmlElement* m : doc.genoMaps()) known = known || m->attrOr("Name") == map;
+    if (!known && map != doc.defaultMap()) return usageError("arrange", "no GenoMap named " + map);
+  }
+
+  if (trivial) {
+    trivialArrange(doc, map);
+  } else {
+    autoArrange(doc, map, {}, selection);
+  }
+  if (balance) {
+    // Balancing works on the active map, as in the editor; the document's own
+    // choice of active map is put back afterwards.
+    const std::string active = doc.activeMap();
+    if (!map.empty() && map != active) {
+      const XmlElement* stored = findPath(&doc.root(), "Global/ActiveGenoMap");
+      const std::string storedText = stored ? textOf(stored) : std::string();
+      doc.setActiveMap(map);
+      balanceTree(doc);
+      setPathText(doc.root(), "Global/ActiveGenoMap", storedText);
+    } else {
+      balanceTree(doc);
+    }
+  }
+
+  try {
+    std::string bytes;
+    documentBytesFor(out, doc.toXml(), bytes);
+    writeFileBytes(out, bytes);
+  } catch (const Error& e) {
+    return couldNotWrite(out, e.what());
+  }
+  return 0;
+}
+
+}  // namespace tressolind::cli

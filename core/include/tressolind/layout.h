@@ -1,0 +1,47 @@
+// Arranging a GenoMap: the AutoArrange layout engine, the trivial name grid,
+// the offsets that centre a map on the origin, and the name order used for
+// sorting people.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tressolind/document.h"
+#include "tressolind/extents.h"
+
+namespace tressolind {
+
+// Lays out the individuals and families of one GenoMap (empty name: the
+// active map) as a genogram. With a selection (object identifiers) only the
+// individuals and families among them are arranged; the rest of the map is
+// snapped to the grid, and a selection attached to the rest of the tree through
+// one object keeps that object in place. `rectFn` measures an individual with
+// its captions (empty: the label extents). Only positions and family line
+// geometry change; a whole map with fewer than three counted objects is left
+// alone. Never throws for document content.
+void autoArrange(GenoDocument& doc, std::string_view map = {}, const RectFn& rectFn = {},
+                 const std::optional<std::vector<std::string>>& selection = std::nullopt);
+
+// Puts every individual of the map (empty: the active map) on a square grid
+// 200 units apart, sorted by last name, second last name, first and middle
+// name. Only individuals' positions change; maps with fewer than three
+// counted objects are left alone.
+void trivialArrange(GenoDocument& doc, std::string_view map = {});
+
+// How far "Balance Tree at Origin" moves every object of the active map so
+// that the centre of its drawing lies at the origin (document coordinates,
+// grid values).
+Point balanceOffset(const GenoDocument& doc);
+// "Balance Tree at Origin": moves every object drawn on the active map by
+// balanceOffset, as one edit. Returns the offset used.
+Point balanceTree(GenoDocument& doc);
+
+// The name order used for sorting people: negative, zero or positive like
+// strcmp. Equal texts are equal; an empty text sorts after any other;
+// otherwise base letters decide first, then accents, then case (lower before
+// upper), and punctuation and spaces are ignored.
+int compareNames(std::string_view first, std::string_view second);
+
+}  // namespace tressolind
