@@ -16,6 +16,9 @@ const std::vector<Command>& commandTable() {
        infoCommand},
       {"synth", "--people N [--seed S] OUT", "write a synthetic document with N people (.gno or .xml)",
        synthCommand},
+      {"svg", "IN OUT [--map NAME] [--all-maps] [--notation mcgoldrick|nsgc|genopro] [--diagonal] [--diamond] "
+              "[--brackets] [--kinship] [--smooth] [--hide-emotional]",
+       "write the picture of a GenoMap (or of every GenoMap into a folder) as SVG", svgCommand},
       {"arrange", "IN OUT [--map NAME] [--select ID,ID,...] [--trivial] [--balance]",
        "lay out a GenoMap or a selection as AutoArrange does", arrangeCommand},
   };

@@ -40,6 +40,9 @@ struct RenderOptions {
   MedicalOptions medical;  // read in the GenoPro notation only
   bool kinship = false;
   bool smooth = false;
+  // Today as an eight-digit key (YYYYMMDD) for the ages of living people;
+  // empty: today's date in UTC.
+  std::string today;
 };
 
 // Drawing geometry of one individual, in canvas orientation (y down).
@@ -49,7 +52,41 @@ struct IndGeom {
   double h = 8;      // geometry half-size
   int size = 7;      // size code
   std::string kind;  // symbol kind (personKind)
+  const XmlElement* element = nullptr;  // the individual drawn with this geometry
 };
+
+// ---- helpers shared by the drawing files --------------------------------
+
+// A colour read from the document: an empty value falls back, `Transparent`
+// means no paint. Chain calls to fall back through several sources.
+std::string colorOr(std::string_view value, std::string_view fallback);
+
+// Path data of a polyline: M for the first point, L for each further one, every
+// coordinate with one decimal (M12.0,-40.5L30.0,-40.5).
+std::string pathData(const std::vector<Point>& points);
+// The points as space-separated x,y pairs rounded to whole numbers, the value
+// of data-route and data-verts.
+std::string routeString(const std::vector<Point>& points);
+
+// Text content of an SVG element: &, <, > and " as entity references.
+std::string escapeSvgText(std::string_view text);
+
+// Appends what GenogramRenderer::text gives.
+void appendText(std::string& out, double x, double y, std::string_view content, double size,
+                std::string_view colour, std::string_view anchor);
+
+// Append a number as the browser writes it: jsNumber, and toFixed(1). Both
+// give exactly those functions' text, with a quick path for the whole and
+// moderate numbers a drawing is made of.
+void appendNumber(std::string& out, double v);
+void appendFixed1(std::string& out, double v);
+
+// Append ` name="value"`: numbers as the browser writes them, text escaped.
+void appendAttr(std::string& out, std::string_view name, double value);
+void appendAttr(std::string& out, std::string_view name, std::string_view value);
+inline void appendAttr(std::string& out, std::string_view name, const char* value) {
+  appendAttr(out, name, std::string_view(value));
+}
 
 class GenogramRenderer {
  public:
@@ -77,15 +114,41 @@ class GenogramRenderer {
   std::string out;
 
   // ---- indexes built at construction ----
-  std::unordered_map<std::string, const XmlElement*> elementsById;  // first element per ID
-  std::unordered_map<std::string, std::vector<const XmlElement*>> linksByFamily;
-  std::unordered_map<std::string, std::vector<const XmlElement*>> linksByIndividual;
-  // Collection tag and index of every item, for positional identifiers.
+  // Keys point into the document's own attribute text, which outlives the drawing.
+  std::unordered_map<std::string_view, const XmlElement*> elementsById;  // first element per ID
+  std::unordered_map<std::string_view, std::vector<const XmlElement*>> linksByFamily;
+  std::unordered_map<std::string_view, std::vector<const XmlElement*>> linksByIndividual;
+  // Collection tag and index of every item without an ID, for positional identifiers.
   std::unordered_map<const XmlElement*, std::pair<std::string_view, size_t>> positions;
+  // Sideways offsets fanning out relationships that join the same two objects,
+  // grouped on first use (relationship_lines.cpp).
+  std::unordered_map<const XmlElement*, double> pairOffsets;
+  bool pairOffsetsBuilt = false;
+  double pairOffset(const XmlElement& relationship);
 
   bool isSelected(const XmlElement& element) const { return sel.count(idOf(element)) != 0; }
   // Individual geometry by ID, or nullptr when the person is not drawn here.
   const IndGeom* geometry(std::string_view id) const;
+  // The geometry of one individual element (what `ind` holds for its ID).
+  IndGeom geometryOf(const XmlElement& individual) const;
+  // The document's `real`, `gender` and `displayName` answered through the
+  // ID index, so hyperlink copies cost no search of the document.
+  const XmlElement& realOf(const XmlElement& individual) const;
+  std::string genderOf(const XmlElement& individual) const;
+  std::string displayNameOf(const XmlElement& individual) const;
+  // Whether a positioned object lies on this drawing's GenoMap.
+  bool onMap(const XmlElement& element) const;
+  // The first element with this identifier (an ID or a positional identifier).
+  const XmlElement* element(std::string_view id) const;
+
+  // Appends `<g class="obj KIND[ sel]" data-id="ID"` + extra + `>`; extra is
+  // raw attribute text starting with a space, or empty.
+  void openObject(std::string_view kind, const XmlElement& element, std::string_view extra = {});
+  // Outline width of symbols and lines of this size code in this drawing's notation.
+  double strokeWidth(int sizeCode) const;
+  bool genopro() const { return notation == "genopro"; }
+  bool nsgc() const { return notation == "nsgc"; }
+  bool mcgoldrick() const { return notation == "mcgoldrick"; }
 
   // ---- drawing of each kind (appends to `out`) ----
   void drawIndividual(const XmlElement& individual);
@@ -96,6 +159,25 @@ class GenogramRenderer {
   void drawShape(const XmlElement& shape);  // shapes and ink strokes
   void drawBox(const XmlElement& box, std::string_view kind);  // kind: entity or label
   void drawSpecialSymbol(const XmlElement& symbol);            // special symbols and secrets
+
+ private:
+  std::string defaultMap_;  // name of the first GenoMap: objects without a GenoMap attribute lie there
+  const XmlElement* globalColors_ = nullptr;  // Global/Display/Colors: document default colours
+  std::string dateTag_;                       // Global/Display/Tag
+  // Line clipping asks for the same person's geometry many times in a row.
+  mutable std::string lastGeometryId_;
+  mutable const IndGeom* lastGeometry_ = nullptr;
+  // Document default colours, read once per drawing: (path + '@' + attribute, value).
+  mutable std::vector<std::pair<std::string, std::string>> globalColourCache_;
+
+ public:
+  // The document default of a colour under Global/Display/Colors (path and
+  // attribute as under a person's Display/Colors), or empty when unset.
+  std::string documentColour(std::string_view path, std::string_view attribute) const;
+
+ private:
+  void buildIndexes();
+  void buildGeometry();
 };
 
 }  // namespace tressolind

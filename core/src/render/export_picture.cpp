@@ -1,0 +1,212 @@
+// The export picture and pagination.
+#include "tressolind/export_picture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "tressolind/jsformat.h"
+#include "tressolind/symbol_tables.h"
+
+namespace tressolind {
+
+namespace {
+
+constexpr std::array<PaperSize, 5> kPapers{{
+    {"Letter", 216, 279},
+    {"Legal", 216, 356},
+    {"Tabloid", 279, 432},
+    {"A4", 210, 297},
+    {"A3", 297, 420},
+}};
+
+bool isNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         c == ':' || c == '.';
+}
+
+// One start tag found in SVG text: where it begins and ends, its name and its
+// attributes as written.
+struct Tag {
+  size_t begin = 0;
+  size_t end = 0;  // one past '>'
+  std::string_view name;
+  bool selfClosing = false;
+  std::vector<std::pair<std::string_view, std::string_view>> attrs;
+};
+
+// Reads the tag starting at `at` (which holds '<'). Returns false when the text
+// there is not a complete start or empty-element tag.
+bool readTag(std::string_view s, size_t at, Tag& tag) {
+  size_t i = at + 1;
+  size_t nameStart = i;
+  while (i < s.size() && isNameChar(s[i])) ++i;
+  if (i == nameStart) return false;
+  tag = Tag{};
+  tag.begin = at;
+  tag.name = s.substr(nameStart, i - nameStart);
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++i;
+    } else if (c == '>') {
+      tag.end = i + 1;
+      return true;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '>') {
+      tag.selfClosing = true;
+      tag.end = i + 2;
+      return true;
+    } else if (isNameChar(c)) {
+      size_t a = i;
+      while (i < s.size() && isNameChar(s[i])) ++i;
+      std::string_view name = s.substr(a, i - a);
+      while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+      if (i >= s.size() || s[i] != '=') return false;
+      ++i;
+      while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+      if (i >= s.size() || (s[i] != '"' && s[i] != '\'')) return false;
+      char quote = s[i++];
+      size_t v = i;
+      while (i < s.size() && s[i] != quote) ++i;
+      if (i >= s.size()) return false;
+      tag.attrs.emplace_back(name, s.substr(v, i - v));
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+const std::string_view* attrOf(const Tag& tag, std::string_view name) {
+  for (const auto& a : tag.attrs)
+    if (a.first == name) return &a.second;
+  return nullptr;
+}
+
+// Calls `visit` for every start tag of the text in order.
+template <typename Visit>
+void eachTag(std::string_view s, Visit visit) {
+  size_t at = 0;
+  Tag tag;
+  while ((at = s.find('<', at)) != std::string_view::npos) {
+    if (readTag(s, at, tag)) {
+      visit(tag);
+      at = tag.end;
+    } else {
+      ++at;
+    }
+  }
+}
+
+}  // namespace
+
+std::string stripHitAreas(std::string_view svg) {
+  std::string out;
+  out.reserve(svg.size());
+  size_t copied = 0;
+  eachTag(svg, [&](const Tag& tag) {
+    if (!tag.selfClosing) return;
+    if (tag.name != "rect" && tag.name != "path" && tag.name != "polygon") return;
+    const std::string_view* cls = attrOf(tag, "class");
+    if (!cls || *cls != "hit") return;
+    out.append(svg.substr(copied, tag.begin - copied));
+    copied = tag.end;
+  });
+  out.append(svg.substr(copied));
+  return out;
+}
+
+std::vector<std::string> objectUrls(std::string_view svg) {
+  std::vector<std::string> urls;
+  eachTag(svg, [&](const Tag& tag) {
+    for (const auto& a : tag.attrs) {
+      if (a.first != "href" && a.first != "xlink:href") continue;
+      if (a.second.substr(0, 5) != "blob:") continue;
+      if (std::find(urls.begin(), urls.end(), a.second) == urls.end()) urls.emplace_back(a.second);
+    }
+  });
+  return urls;
+}
+
+std::string replaceUrls(std::string_view svg, const std::vector<std::pair<std::string, std::string>>& replacements) {
+  std::string out;
+  out.reserve(svg.size());
+  size_t copied = 0;
+  eachTag(svg, [&](const Tag& tag) {
+    for (const auto& a : tag.attrs) {
+      if (a.first != "href" && a.first != "xlink:href") continue;
+      for (const auto& r : replacements) {
+        if (a.second != r.first) continue;
+        size_t valueAt = static_cast<size_t>(a.second.data() - svg.data());
+        out.append(svg.substr(copied, valueAt - copied));
+        out.append(r.second);
+        copied = valueAt + a.second.size();
+        break;
+      }
+    }
+  });
+  out.append(svg.substr(copied));
+  return out;
+}
+
+ExportPicture exportPicture(const GenoDocument& doc, std::string_view map, const RenderOptions& options) {
+  const Extent ext = mapExtent(doc, map);
+  GenogramRenderer renderer(doc, std::string(map), {}, options);
+  const std::string content = stripHitAreas(renderer.render());
+
+  ExportPicture pic;
+  pic.w = ext.w;
+  pic.h = ext.h;
+  std::string& s = pic.svg;
+  s.reserve(content.size() + 512);
+  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"";
+  s += jsNumber(ext.x) + " " + jsNumber(ext.y) + " " + jsNumber(ext.w) + " " + jsNumber(ext.h) + "\"";
+  appendAttr(s, "width", std::ceil(ext.w));
+  appendAttr(s, "height", std::ceil(ext.h));
+  s += "><desc>";
+  s += escapeSvgText(notationTitle(renderer.notation));
+  s += ". Emotional extensions follow the named legend. Clinical fills require a document key.</desc>";
+  s += "<style>text{font-family:Arial,Helvetica,sans-serif}</style>";
+  s += "<rect";
+  appendAttr(s, "x", ext.x);
+  appendAttr(s, "y", ext.y);
+  appendAttr(s, "width", ext.w);
+  appendAttr(s, "height", ext.h);
+  s += " fill=\"#fff\"/>";
+  s += content;
+  s += "</svg>";
+  return pic;
+}
+
+std::span<const PaperSize> paperSizes() { return kPapers; }
+
+const PaperSize& paperSize(std::string_view name) {
+  for (const PaperSize& p : kPapers)
+    if (p.name == name) return p;
+  return kPapers[0];
+}
+
+std::vector<Extent> paginate(const Extent& e, const PageLayout& layout) {
+  const PaperSize& paper = paperSize(layout.paper);
+  double pw = paper.width - 2 * kPrintMarginMm, ph = paper.height - 2 * kPrintMarginMm;
+  if (layout.landscape) std::swap(pw, ph);
+
+  if (layout.pagesWide <= 1) {
+    const double s = std::max(e.w / pw, e.h / ph);
+    return {Extent{e.x - (pw * s - e.w) / 2, e.y - (ph * s - e.h) / 2, pw * s, ph * s}};
+  }
+  // The layout allows at most ten pages across; larger values from elsewhere
+  // are held to that so a bad setting cannot ask for millions of pages.
+  const int across = std::min(layout.pagesWide, 10);
+  const double pageW = e.w / across;
+  const double pageH = pageW * ph / pw;
+  const int rows = std::max(1, static_cast<int>(std::ceil(e.h / pageH - 0.000001)));
+  std::vector<Extent> pages;
+  pages.reserve(static_cast<size_t>(rows) * static_cast<size_t>(across));
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < across; ++c) pages.push_back(Extent{e.x + c * pageW, e.y + r * pageH, pageW, pageH});
+  return pages;
+}
+
+}  // namespace tressolind
