@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <cstdint>
+
 #include <cmath>
 #include <limits>
 
 #include "tressolind/jsformat.h"
+#include "xml/jsformat_general.h"
 
 namespace tressolind {
 namespace {
@@ -135,6 +140,34 @@ TEST(JsCase, MapsLatinGreekAndCyrillic) {
   for (const auto& c : cases) {
     EXPECT_EQ(jsLower(c.in), c.lower) << c.in;
     EXPECT_EQ(jsUpper(c.in), c.upper) << c.in;
+  }
+}
+
+TEST(JsNumberQuickPaths, MatchTheGeneralRoutines) {
+  std::vector<double> values = {0.0, -0.0, 1, -1, 0.05, -0.05, 0.25, 0.15, 1.45, 2.5, -2.5, 0.95, -0.95, 9.95,
+                                99.96, 1e-7, -1e-7, 2.8, 0.20000000000000018, 1.0 / 3, 8.881784197001252e-16,
+                                999999999999999.9, 1e15, -1e15, 1e21, 123456789.05, 4503599627370495.5,
+                                0.0001, 0.00015, -0.00009999, 999999999.5, 1e9 + 0.5, 0.1 + 0.2, 1.005,
+                                std::nan(""), INFINITY, -INFINITY};
+  uint64_t seed = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    double unit = static_cast<double>(seed >> 11) / 9007199254740992.0;  // [0, 1)
+    double scale = std::pow(10.0, static_cast<int>(seed % 9) - 2);
+    double v = (unit - 0.5) * scale;
+    if (i % 4 == 1) v = std::round(v * 20) / 20;  // many exact and near ties at the first decimal
+    if (i % 4 == 2) v = std::round(v);
+    if (i % 4 == 3) v = std::round(v * 1000) / 1000;  // short decimals
+    values.push_back(v);
+  }
+  for (double v : values) {
+    std::string n, f;
+    appendJsNumber(n, v);
+    appendJsFixed1(f, v);
+    EXPECT_EQ(n, generalJsNumber(v)) << v;
+    EXPECT_EQ(f, generalJsFixed(v, 1)) << v;
   }
 }
 

@@ -15,6 +15,9 @@ std::string jsNumber(double v);
 // Number.prototype.toFixed(digits), rounding ties away from zero on the exact
 // binary value, as JavaScript does.
 std::string jsFixed(double v, int digits);
+// The same texts appended to `out` (no temporary string).
+void appendJsNumber(std::string& out, double v);
+void appendJsFixed1(std::string& out, double v);  // toFixed(1)
 // Math.round: halves towards positive infinity.
 double jsRound(double v);
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tressolind/document.h"
+#include "tressolind/jsformat.h"
 
 namespace tressolind {
 
@@ -75,11 +76,6 @@ std::string escapeSvgText(std::string_view text);
 void appendText(std::string& out, double x, double y, std::string_view content, double size,
                 std::string_view colour, std::string_view anchor);
 
-// Append a number as the browser writes it: jsNumber, and toFixed(1). Both
-// give exactly those functions' text, with a quick path for the whole and
-// moderate numbers a drawing is made of.
-void appendNumber(std::string& out, double v);
-void appendFixed1(std::string& out, double v);
 
 // Append ` name="value"`: numbers as the browser writes them, text escaped.
 void appendAttr(std::string& out, std::string_view name, double value);

@@ -16,9 +16,9 @@ namespace {
 
 // Appends "x,y" with both numbers as the browser writes them.
 void appendXY(std::string& d, double x, double y) {
-  appendNumber(d, x);
+  appendJsNumber(d, x);
   d += ',';
-  appendNumber(d, y);
+  appendJsNumber(d, y);
 }
 
 // Appends a straight segment "Mx1,y1Lx2,y2" to path data.

@@ -15,83 +15,6 @@ namespace tressolind {
 
 // ---- shared helpers -------------------------------------------------------
 
-namespace {
-
-// Magnitudes below this are whole numbers a 64-bit integer holds exactly and
-// that JavaScript writes without an exponent.
-constexpr double kQuickLimit = 1e15;
-
-void appendInteger(std::string& out, int64_t n) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, n);
-  out.append(buf, r.ptr);
-}
-
-}  // namespace
-
-void appendNumber(std::string& out, double v) {
-  const double a = std::fabs(v);
-  if (v == std::floor(v) && a < kQuickLimit) {
-    appendInteger(out, static_cast<int64_t>(v));  // -0 becomes 0, as in JavaScript
-    return;
-  }
-  // Up to four decimals: the first scale at which the decimal reads back as v
-  // gives the shortest digits. Below 1e9 two candidates 10^-4 apart can never
-  // both read back as the same double, so the nearest one is the only one.
-  if (a < 1e9 && a >= 1e-4) {
-    int64_t scale = 1;
-    for (int d = 1; d <= 4; ++d) {
-      scale *= 10;
-      const double s = std::round(a * static_cast<double>(scale));
-      if (s / static_cast<double>(scale) != a) continue;
-      const auto n = static_cast<int64_t>(s);
-      if (v < 0) out += '-';
-      appendInteger(out, n / scale);
-      out += '.';
-      char frac[4];
-      int64_t rest = n % scale;
-      for (int i = d - 1; i >= 0; --i) {
-        frac[i] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-      }
-      out.append(frac, static_cast<size_t>(d));
-      return;
-    }
-  }
-  out += jsNumber(v);
-}
-
-void appendFixed1(std::string& out, double v) {
-  const double a = std::fabs(v);
-  if (!(a < kQuickLimit)) {  // also NaN
-    out += jsFixed(v, 1);
-    return;
-  }
-  // a = whole + f exactly; round 10 f half up on its exact binary value:
-  // f = m × 2^-shift with m < 2^53, so 10 f rounds to (10 m + 2^(shift-1)) >> shift.
-  int64_t whole = static_cast<int64_t>(std::floor(a));
-  const double f = a - std::floor(a);
-  int64_t tenth = 0;
-  if (f > 0) {
-    int ex = 0;
-    const double fr = std::frexp(f, &ex);  // f = fr × 2^ex, 0.5 <= fr < 1, ex <= 0
-    const auto m = static_cast<unsigned __int128>(std::ldexp(fr, 53));
-    const int shift = 53 - ex;
-    if (shift <= 120) {
-      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-      tenth = static_cast<int64_t>((m * 10 + half) >> shift);
-    }
-  }
-  if (tenth == 10) {
-    ++whole;
-    tenth = 0;
-  }
-  if (v < 0) out += '-';
-  appendInteger(out, whole);
-  out += '.';
-  out += static_cast<char>('0' + tenth);
-}
-
 std::string colorOr(std::string_view value, std::string_view fallback) {
   if (value.empty()) return std::string(fallback);
   if (value == "Transparent") return "none";
@@ -103,9 +26,9 @@ std::string pathData(const std::vector<Point>& points) {
   d.reserve(points.size() * 16);
   for (size_t i = 0; i < points.size(); ++i) {
     d += i == 0 ? 'M' : 'L';
-    appendFixed1(d, points[i].x);
+    appendJsFixed1(d, points[i].x);
     d += ',';
-    appendFixed1(d, points[i].y);
+    appendJsFixed1(d, points[i].y);
   }
   return d;
 }
@@ -115,9 +38,9 @@ std::string routeString(const std::vector<Point>& points) {
   r.reserve(points.size() * 10);
   for (size_t i = 0; i < points.size(); ++i) {
     if (i) r += ' ';
-    appendNumber(r, jsRound(points[i].x));
+    appendJsNumber(r, jsRound(points[i].x));
     r += ',';
-    appendNumber(r, jsRound(points[i].y));
+    appendJsNumber(r, jsRound(points[i].y));
   }
   return r;
 }
@@ -141,7 +64,7 @@ void appendAttr(std::string& out, std::string_view name, double value) {
   out += ' ';
   out += name;
   out += "=\"";
-  appendNumber(out, value);
+  appendJsNumber(out, value);
   out += '"';
 }
 
