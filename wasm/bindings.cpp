@@ -1,0 +1,223 @@
+// The document and container API of the core as the page sees it. Only
+// conversions live here: identifiers and paths in, text, numbers and plain
+// objects out. Every failure reaches JavaScript as an Error whose message is
+// exactly the core's message, ready to show.
+#include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/val.h>
+
+#include <string>
+
+#include "binding_support.h"
+#include "tressolind/container.h"
+#include "tressolind/document.h"
+#include "tressolind/jsformat.h"
+#include "tressolind/values.h"
+#include "tressolind/xml.h"
+
+using emscripten::val;
+using namespace tressolind;
+using tressolind::wasm::guarded;
+using tressolind::wasm::toBytes;
+
+// The pending error is picked up by the invoker wrapper in wasm/module.pre.js.
+EM_JS(void, tressolind_report_error, (const char* message), {
+  tressolindPendingError = new Error(UTF8ToString(message));
+});
+
+namespace tressolind::wasm {
+
+void reportError(const char* message) { tressolind_report_error(message); }
+
+val toBytes(std::string_view bytes) {
+  val view(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
+  return view.call<val>("slice");
+}
+
+}  // namespace tressolind::wasm
+
+namespace {
+
+constexpr const char* kVersion = "0.1.1";
+
+// The empty identifier names the root element, so that settings such as
+// Global/Display/SymbolNotation are read and written with the same calls.
+XmlElement* objectFor(const GenoDocument& doc, const std::string& id) {
+  if (id.empty()) return const_cast<XmlElement*>(&doc.root());
+  return resolveObject(doc, id).element;
+}
+
+XmlElement& requireObject(const GenoDocument& doc, const std::string& id) {
+  XmlElement* element = objectFor(doc, id);
+  if (!element) throw Error("No object " + id);
+  return *element;
+}
+
+// ---- Document -------------------------------------------------------------
+
+GenoDocument* parseDocument(const std::string& xml) {
+  return guarded([&] { return new GenoDocument(GenoDocument::parse(xml)); });
+}
+
+GenoDocument* blankDocument() {
+  return guarded([] { return new GenoDocument(GenoDocument::blank()); });
+}
+
+std::string toXml(const GenoDocument& doc) {
+  return guarded([&] { return doc.toXml(); });
+}
+
+std::string getActiveMap(const GenoDocument& doc) { return doc.activeMap(); }
+
+void setActiveMap(GenoDocument& doc, std::string name) {
+  guarded([&] { doc.setActiveMap(name); });
+}
+
+val summary(const GenoDocument& doc) {
+  return guarded([&] {
+    val maps = val::array();
+    for (const XmlElement* map : doc.genoMaps()) {
+      std::string name = map->attrOr("Name");
+      val entry = val::object();
+      entry.set("name", name);
+      entry.set("objects", doc.objectCount(name));
+      maps.call<void>("push", entry);
+    }
+    val out = val::object();
+    out.set("people", static_cast<int>(doc.people().size()));
+    out.set("individuals", static_cast<int>(doc.individuals().size()));
+    out.set("families", static_cast<int>(doc.families().size()));
+    out.set("pedigreeLinks", static_cast<int>(doc.links().size()));
+    out.set("genoMaps", maps);
+    out.set("activeMap", doc.activeMap());
+    return out;
+  });
+}
+
+val displayName(const GenoDocument& doc, std::string id) {
+  return guarded([&] {
+    const XmlElement* element = objectFor(doc, id);
+    return element ? val(doc.displayName(*element)) : val::null();
+  });
+}
+
+std::string objectPathText(const GenoDocument& doc, std::string id, std::string path) {
+  return guarded([&] {
+    const XmlElement* element = objectFor(doc, id);
+    return element ? pathText(element, path) : std::string();
+  });
+}
+
+void objectSetPathText(GenoDocument& doc, std::string id, std::string path, std::string value) {
+  guarded([&] { setPathText(requireObject(doc, id), path, value); });
+}
+
+val objectAttr(const GenoDocument& doc, std::string id, std::string name) {
+  return guarded([&] {
+    const XmlElement* element = objectFor(doc, id);
+    const std::string* value = element ? element->attr(name) : nullptr;
+    return value ? val(*value) : val::null();
+  });
+}
+
+void objectSetAttr(GenoDocument& doc, std::string id, std::string name, std::string value) {
+  guarded([&] { requireObject(doc, id).setAttr(name, value); });
+}
+
+// The element name of an object ("Individual", "Family" ...), so the page can
+// tell kinds of selected objects apart; null when the id does not resolve.
+val objectTag(const GenoDocument& doc, std::string id) {
+  return guarded([&] {
+    const XmlElement* element = id.empty() ? nullptr : objectFor(doc, id);
+    return element ? val(element->tag) : val::null();
+  });
+}
+
+// The parent IDs of a family, in link order.
+val familyParents(const GenoDocument& doc, std::string familyId) {
+  return guarded([&] {
+    val out = val::array();
+    for (const std::string& id : doc.parentsOf(familyId)) out.call<void>("push", val(id));
+    return out;
+  });
+}
+
+// ---- Container ------------------------------------------------------------
+
+std::string version() { return kVersion; }
+
+val locateEntry(const std::string& bytes) {
+  return guarded([&] {
+    ContainerEntry entry = locateDocumentEntry(bytes);
+    val out = val::object();
+    out.set("bareXml", entry.bareXml);
+    out.set("method", entry.method);
+    out.set("offset", static_cast<double>(entry.offset));
+    out.set("length", static_cast<double>(entry.length));
+    return out;
+  });
+}
+
+std::string decodeBytes(const std::string& bytes) {
+  return guarded([&] { return decodeUtf8(bytes); });
+}
+
+// `when` is {year, month, day, hour, minute, second} from the page's clock;
+// null or undefined takes the local time here.
+val frameWithTime(const std::string& uncompressed, const std::string& compressed, val when) {
+  return guarded([&] {
+    LocalTime time;
+    if (when.isUndefined() || when.isNull()) {
+      time = localTimeNow();
+    } else {
+      time.year = when["year"].as<int>();
+      time.month = when["month"].as<int>();
+      time.day = when["day"].as<int>();
+      time.hour = when["hour"].as<int>();
+      time.minute = when["minute"].as<int>();
+      time.second = when["second"].as<int>();
+    }
+    return toBytes(frameContainer(uncompressed, compressed, time));
+  });
+}
+
+val frameNow(const std::string& uncompressed, const std::string& compressed) {
+  return frameWithTime(uncompressed, compressed, val::undefined());
+}
+
+double crc(const std::string& bytes) { return static_cast<double>(crc32(bytes)); }
+
+// The family relation values in menu order, for the pickers that offer them.
+val relationValues() {
+  val out = val::array();
+  for (const RelationInfo& info : familyRelations()) out.call<void>("push", val(std::string(info.value)));
+  return out;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(tressolind_document) {
+  using namespace emscripten;
+
+  class_<GenoDocument>("Document")
+      .class_function("parse", &parseDocument, allow_raw_pointers())
+      .class_function("blank", &blankDocument, allow_raw_pointers())
+      .function("toXml", &toXml)
+      .property("activeMap", &getActiveMap, &setActiveMap)
+      .function("summary", &summary)
+      .function("displayName", &displayName)
+      .function("pathText", &objectPathText)
+      .function("setPathText", &objectSetPathText)
+      .function("attr", &objectAttr)
+      .function("setAttr", &objectSetAttr)
+      .function("tagOf", &objectTag)
+      .function("parentsOf", &familyParents);
+
+  function("version", &version);
+  function("locateDocumentEntry", &locateEntry);
+  function("decodeUtf8", &decodeBytes);
+  function("frameContainer", &frameNow);
+  function("frameContainer", &frameWithTime);
+  function("crc32", &crc);
+  function("familyRelations", &relationValues);
+}

@@ -1,0 +1,315 @@
+// The WebAssembly build of the core as TypeScript sees it. The page imports
+// the module as 'tressolind-core' (the page build points that name at
+// build/wasm/web/tressolind-core.js); the Node tests load the Node build.
+//
+// Each binding file under wasm/ adds its functions to `TressolindCore` (and
+// its classes beside `Document`) in its own section below.
+//
+// Every call that fails throws a JavaScript Error whose message is the text
+// to show the user, exactly as the core wrote it.
+
+declare module 'tressolind-core' {
+  /** Options passed to the module factory (a subset of emscripten's). */
+  export interface CoreOptions {
+    print?: (text: string) => void;
+    printErr?: (text: string) => void;
+  }
+
+  /** Creates one instance of the core; the page makes exactly one. */
+  export default function createTressolindCore(options?: CoreOptions): Promise<TressolindCore>;
+
+  // ---- wasm/bindings.cpp: document and container ---------------------------
+
+  export interface GenoMapSummary {
+    name: string;
+    /** Objects drawn on the map (people, families, labels, shapes ...). */
+    objects: number;
+  }
+
+  export interface DocumentSummary {
+    /** Individuals that are neither legend symbols nor hyperlink copies. */
+    people: number;
+    individuals: number;
+    families: number;
+    pedigreeLinks: number;
+    genoMaps: GenoMapSummary[];
+    activeMap: string;
+  }
+
+  /**
+   * One document: a handle onto a GenoDocument in WebAssembly memory. Call
+   * delete() when it is no longer needed; the garbage collector does not free it.
+   *
+   * Objects are addressed by identifier: the ID attribute, or "Collection#index"
+   * for objects without one. The empty identifier "" addresses the root element,
+   * so document settings are reached with paths such as "Global/Display/Tag".
+   */
+  export interface Document {
+    toXml(): string;
+    /** Name of the GenoMap shown; assigning writes Global/ActiveGenoMap. */
+    activeMap: string;
+    summary(): DocumentSummary;
+    /** The display name of an individual, or null when the id does not resolve. */
+    displayName(id: string): string | null;
+    /** Field text by slash path, trimmed; "" when absent or the id does not resolve. */
+    pathText(id: string, path: string): string;
+    /** Writes a field; an empty value removes it. Throws when the id does not resolve. */
+    setPathText(id: string, path: string, value: string): void;
+    /** An attribute's value, or null when absent or the id does not resolve. */
+    attr(id: string, name: string): string | null;
+    /** Sets an attribute. Throws when the id does not resolve. */
+    setAttr(id: string, name: string, value: string): void;
+    /** The element name of an object ("Individual", "Family" ...), or null when the id does not resolve. */
+    tagOf(id: string): string | null;
+    /** The parent IDs of a family, in link order (empty when it does not resolve). */
+    parentsOf(familyId: string): string[];
+    delete(): void;
+    isDeleted(): boolean;
+  }
+
+  export interface DocumentClass {
+    /** Reads document XML text; throws "Empty XML" and the reader's other messages. */
+    parse(xml: string): Document;
+    /** The new, empty document. */
+    blank(): Document;
+  }
+
+  /** Where the document XML lies inside file bytes. */
+  export interface ContainerEntry {
+    /** The whole file is the XML text (then offset is 0 and length the file size). */
+    bareXml: boolean;
+    /** ZIP compression method: 0 stored, anything else raw deflate. */
+    method: number;
+    offset: number;
+    length: number;
+  }
+
+  /** A local clock reading for the ZIP timestamps (month 1 to 12). */
+  export interface LocalTime {
+    year: number;
+    month: number;
+    day: number;
+    hour: number;
+    minute: number;
+    second: number;
+  }
+
+  export interface TressolindCore {
+    Document: DocumentClass;
+    /** "0.1.1" */
+    version(): string;
+    /**
+     * Throws "Not a .gno/zip file" or "No Data.xml inside .gno". The caller
+     * inflates bytes[offset, offset + length) when method is not 0.
+     */
+    locateDocumentEntry(bytes: Uint8Array): ContainerEntry;
+    /** UTF-8 as TextDecoder reads it: a leading BOM dropped, invalid bytes as U+FFFD. */
+    decodeUtf8(bytes: Uint8Array): string;
+    /**
+     * The .gno bytes around raw-deflated data: `uncompressed` is the UTF-8 XML
+     * text, `compressed` its raw deflate. Without `when` the local clock is used.
+     */
+    frameContainer(uncompressed: Uint8Array, compressed: Uint8Array, when?: LocalTime | null): Uint8Array;
+    /** CRC-32 as ZIP computes it, as an unsigned number. */
+    crc32(bytes: Uint8Array): number;
+    /** The family relation values ("Marriage" ...) in menu order. */
+    familyRelations(): string[];
+  }
+
+  // ---- wasm/render_bindings.cpp: drawing, export picture, pages -------------
+
+  /** Options of a drawing; every field is optional. */
+  export interface RenderOptions {
+    /** mcgoldrick, nsgc or genopro; absent: the document's setting. */
+    notation?: string;
+    /** Picture ID to image URL, as a function or an object; no URL: no picture. */
+    pictures?: ((pictureId: string) => string | null | undefined) | Record<string, string>;
+    pictureMode?: boolean;
+    hideEmotional?: boolean;
+    /** Read in the GenoPro notation only. */
+    medical?: { diagonal?: boolean; diamond?: boolean; brackets?: boolean };
+    kinship?: boolean;
+    smooth?: boolean;
+    /** Today as YYYYMMDD for the ages of living people; absent: today in UTC. */
+    today?: string;
+  }
+
+  /** A rectangle in drawing coordinates (y downwards). */
+  export interface Extent {
+    x: number;
+    y: number;
+    w: number;
+    h: number;
+  }
+
+  /** The standalone SVG of a GenoMap, sized to its extent. */
+  export interface ExportPicture {
+    svg: string;
+    w: number;
+    h: number;
+  }
+
+  export interface PageLayout {
+    paper: string;
+    landscape: boolean;
+    /** 1 to 10 */
+    pagesWide: number;
+    title: boolean;
+  }
+
+  export interface TressolindCore {
+    /** The SVG fragment of a GenoMap; options as an object or its JSON text; selection as identifiers. */
+    renderMap(doc: Document, map: string, options?: RenderOptions | string | null, selection?: string[] | null): string;
+    /** The export picture: no hit areas, white background, framed by the map extent. */
+    exportPicture(doc: Document, map: string, options?: RenderOptions | string | null): ExportPicture;
+    /** Page rectangles printing the extent with the layout. */
+    paginate(extent: Extent, layout: PageLayout): Extent[];
+    /** Distinct blob: picture URLs of an SVG text, to be read and embedded. */
+    objectUrls(svg: string): string[];
+    /** The SVG with each href equal to a `from` replaced by its `to`. */
+    replaceUrls(svg: string, replacements: [string, string][]): string;
+    /** The papers of the page layout (portrait millimetres), in dialog order. */
+    paperSizes(): { name: string; width: number; height: number }[];
+    /** The three symbol notations with their titles, in menu order. */
+    symbolNotations(): { key: string; title: string }[];
+  }
+
+  // ---- wasm/layout_bindings.cpp: AutoArrange and the arrangement commands ----
+
+  /** A move in document coordinates (y up), on the 5-unit grid. */
+  export interface Offset {
+    dx: number;
+    dy: number;
+  }
+
+  export interface TressolindCore {
+    /**
+     * Lays out a GenoMap ("" or absent: the active one) as a genogram; with a
+     * selection (identifiers) only those individuals and families. Changes
+     * positions and family lines only; a whole map with fewer than three
+     * objects is left alone.
+     */
+    autoArrange(doc: Document, map?: string, selection?: string[] | null): void;
+    /** Every person of the map ("" or absent: the active one) on a square grid sorted by name. */
+    trivialArrange(doc: Document, map?: string): void;
+    /** How far "Balance Tree at Origin" moves the active map. */
+    balanceOffset(doc: Document): Offset;
+    /** Moves every object drawn on the active map by balanceOffset; returns it. */
+    balanceTree(doc: Document): Offset;
+    /** The name order: negative, 0 or positive; empty names last; punctuation ignored. */
+    compareNames(first: string, second: string): number;
+  }
+
+  // ---- wasm/editing_bindings.cpp: editing operations -------------------------
+  //
+  // None of these records undo or redraws: the page runs them inside one
+  // transaction. Identifiers that do not resolve are skipped, not reported.
+
+  /** Where a bookmark takes the view: centre in document coordinates, scale 1 = 100 %. */
+  export interface BookmarkView {
+    id: string;
+    /** "" when the bookmark's GenoMap no longer exists. */
+    map: string;
+    x: number;
+    y: number;
+    scale: number;
+  }
+
+  /** The Family Wizard's fields; absent fields are empty. */
+  export interface FamilyWizardInput {
+    fatherFirst?: string;
+    fatherLast?: string;
+    motherFirst?: string;
+    /** Empty: the father's last name. */
+    motherLast?: string;
+    /** A family relation value; empty: "Marriage". */
+    relation?: string;
+    /** Names separated by commas, or a number of unnamed children (at most 30). */
+    sons?: string;
+    daughters?: string;
+  }
+
+  export interface TressolindCore {
+    /** Writes the snapped position and the map ("": the active map). */
+    placeOnMap(doc: Document, id: string, x: number, y: number, map: string): void;
+    /** gender "M", "F", "P" or ""; map "": the active map; name "": unnamed. Returns the new ID. */
+    addIndividual(doc: Document, gender: string, x: number, y: number, map: string, name: string): string;
+    /** Returns the new link's identifier ("PedigreeLinks#n"). */
+    addPedigreeLink(doc: Document, familyId: string, individualId: string, kind: string): string;
+    /** map "": the active map; relation "": none written. Returns the family's ID. */
+    addFamily(doc: Document, parents: string[], map: string, relation: string): string;
+    /** Returns the new family; its other parent is the new mate. Throws "Select a person first." */
+    addMate(doc: Document, person: string): string;
+    /** kind "": "Biological". Returns the child. Throws "Select a person or a family first." */
+    addChild(doc: Document, personOrFamily: string, gender: string, kind: string): string;
+    /** Returns the family of origin, existing or new. Throws "Select a person first." */
+    addParents(doc: Document, person: string): string;
+    linkToFamily(doc: Document, person: string, family: string, kind: string): void;
+    /** The couple's family, existing or new ("" when either is not a person). */
+    linkMates(doc: Document, person: string, other: string): string;
+    /** Canvas menu New Family: a man and a woman either side of the point; returns the family. */
+    addCouple(doc: Document, x: number, y: number): string;
+    /** The family a click designates. Throws "Pick a family (click its couple line)." */
+    pickedFamily(doc: Document, clicked: string): string;
+    /** kind "Biological" (link as child) or "Parent". Throws as pickedFamily. */
+    linkToPickedFamily(doc: Document, selected: string[], clicked: string, kind: string): void;
+    /** Returns the families. Throws "Pick another person." */
+    linkPickedMates(doc: Document, selected: string[], clicked: string): string[];
+    /** Returns the new relationships. Throws "Pick another person." */
+    addPickedEmotional(doc: Document, selected: string[], clicked: string, kind: string): string[];
+
+    /** kind "": "Friendship". Returns the identifier ("EmotionalRelationships#n"). */
+    addEmotionalRelationship(doc: Document, id1: string, id2: string, kind: string): string;
+    /** Sets the kind of the emotional relationships among the ids; returns how many. */
+    setEmotionalKind(doc: Document, ids: string[], kind: string): number;
+    /** Exchanges Entity1 and Entity2 of an emotional or social relationship. */
+    swapEntities(doc: Document, id: string): boolean;
+    /** kind "": "Fraternal". False (nothing changed) unless siblings of one family. */
+    makeTwins(doc: Document, people: string[], kind: string): boolean;
+    setTwinKind(doc: Document, twin: string, kind: string): void;
+    removeTwin(doc: Document, twin: string): void;
+
+    /** Removes the objects, hyperlinks of removed people, and what depends on them. */
+    deleteObjects(doc: Document, ids: string[]): void;
+    /** Moves by (dx, dy) in document coordinates (y up) and adapts couple lines. */
+    moveObjects(doc: Document, ids: string[], dx: number, dy: number): void;
+    /** "M", "F", "P", "" or "N" (non-binary). */
+    setGender(doc: Document, individual: string, gender: string): void;
+    /** parts such as { First: "Ann", Last: "" }; "" clears a part. */
+    setNames(doc: Document, individual: string, parts: Record<string, string>): void;
+    setDeceased(doc: Document, ids: string[], deceased: boolean): void;
+    /** Whether all given individuals (at least one) are marked deceased. */
+    allDeceased(doc: Document, ids: string[]): boolean;
+
+    /** A copy of the person on the map (created when missing). Throws "Select a person first." */
+    addHyperlink(doc: Document, person: string, map: string): string;
+    /** The person a hyperlink stands for, then all its hyperlinks. */
+    hyperlinkRing(doc: Document, person: string): string[];
+    /** Throws "This person has no hyperlink on another GenoMap." */
+    hyperlinkStep(doc: Document, person: string, forward: boolean): { id: string; map: string };
+    moveToMap(doc: Document, ids: string[], map: string): void;
+    /** "GenoMap" n with the first free n from the map count plus one. */
+    nextMapName(doc: Document): string;
+    /** False when the name is empty or used. */
+    addMap(doc: Document, name: string): boolean;
+    /** Appends the next free GenoMap and makes it active; returns its name. */
+    newMap(doc: Document): string;
+    /** False (nothing changed) for an empty, unchanged or used name. */
+    renameMap(doc: Document, from: string, to: string): boolean;
+    /** False when it is the only map. The first remaining map becomes active. */
+    deleteMap(doc: Document, map: string): boolean;
+    /** how: "left", "right", "name" or "size". Returns whether the order changed. */
+    mapOrder(doc: Document, how: string): boolean;
+    /** "#" and the number of bookmarks plus one. */
+    defaultBookmarkName(doc: Document): string;
+    /** name "": nothing made, returns "". map "": the active map. */
+    addBookmark(doc: Document, name: string, map: string, x: number, y: number, scale: number): string;
+    /** By ID or 1-based number. Throws "No bookmark #${ref}". */
+    bookmarkView(doc: Document, ref: string): BookmarkView;
+
+    /** The children a Sons or Daughters field asks for ("" for unnamed). */
+    wizardChildNames(field: string): string[];
+    /** Creates and arranges the family at the point; returns everything made, to select. */
+    familyWizard(doc: Document, input: FamilyWizardInput, x: number, y: number): string[];
+  }
+}
