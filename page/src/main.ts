@@ -1,0 +1,13 @@
+// The editor page: styles, then the shell's boot (with the command catalogue)
+// once the document is parsed.
+import '../static/styles.css';
+import * as commands from './shell/commands';
+import { boot } from './shell/boot';
+
+const start = () => void boot(commands);
+
+if (document.readyState === 'loading') {
+  document.addEventListener('DOMContentLoaded', start);
+} else {
+  start();
+}

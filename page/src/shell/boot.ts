@@ -1,0 +1,147 @@
+// Starting the editor, in a fixed order: layout flags, the state (restored
+// from the recovery copy), preferences, controls and keyboard, the first
+// drawing, then files handed over by the host or named by the page address.
+import { initialFiles, insideHost, listenOpenFile } from '../bridge';
+import { loadCore } from '../document/core';
+import { errorMessage } from '../document/open';
+import { installDragAndDrop, toggleTheme, togglePanel, wireControls, type CommandRunner } from './controls';
+import { applyTranslations, showAbout, showAlphabets, showTranslateMenus } from './dialogs';
+import { chooseAndOpen, openDocumentFile, openLinkedFile, saveDocument } from './files';
+import { decorateCommandButtons, icon } from './icons';
+import { drawWindow, wireMapTabs } from './render';
+import {
+  createState,
+  DEFAULT_DOCUMENT_NAME,
+  redo,
+  redraw,
+  setDocument,
+  setLayoutFlags,
+  undo,
+  type LayoutFlags,
+} from './state';
+import { applyEarlyPreferences, applyPreferences, readPreferences, readRecovery, setThemeAttribute } from './storage';
+import { fitToWindow, zoomAt, zoomTo } from './view';
+
+export interface CommandsModule {
+  runCommand: CommandRunner;
+  installKeyboard?: () => void;
+}
+
+/** Decides the layout flags from the device and the page address. */
+export function detectLayout(): LayoutFlags {
+  const agent = navigator.userAgent;
+  const mobile = /android|iphone|ipad|ipod/i.test(agent) || (/Macintosh/.test(agent) && navigator.maxTouchPoints > 1);
+  const coarsePointer = window.matchMedia?.('(pointer: coarse)').matches ?? false;
+  const iosLook = new URLSearchParams(location.search).has('ios') || (mobile && !/android/i.test(agent));
+  return { insideHost: insideHost(), mobile, coarsePointer, iosLook, touch: coarsePointer || iosLook };
+}
+
+/**
+ * The shell's own commands, used for the page's buttons until (and beside)
+ * the command catalogue: everything else is reported as unavailable.
+ */
+export function shellCommand(id: string, arg?: string): unknown {
+  switch (id) {
+    case 'undo':
+      return undo();
+    case 'redo':
+      return redo();
+    case 'open':
+      return chooseAndOpen();
+    case 'save':
+      return saveDocument(false);
+    case 'saveXml':
+      return saveDocument(true);
+    case 'theme':
+      return toggleTheme();
+    case 'panelLeft':
+      return togglePanel('left');
+    case 'panelRight':
+      return togglePanel('right');
+    case 'zoomin':
+      return zoomAt(1.25);
+    case 'zoomout':
+      return zoomAt(0.8);
+    case 'zoom100':
+      return zoomTo(1);
+    case 'zoom':
+      return zoomTo(Number(arg) / 100);
+    case 'fit':
+      return fitToWindow();
+    case 'about':
+      return showAbout();
+    case 'alphabets':
+      return showAlphabets();
+    case 'translate':
+      return showTranslateMenus();
+    case 'translateReset':
+      return applyTranslations({});
+    default:
+      return undefined;
+  }
+}
+
+export async function boot(commands?: CommandsModule): Promise<void> {
+  // 1. Layout flags.
+  const flags = detectLayout();
+  setLayoutFlags(flags);
+  document.documentElement.classList.toggle('ios', flags.iosLook);
+  document.documentElement.classList.toggle('touch', flags.touch);
+  if (flags.touch) document.body.classList.add('no-left', 'no-right');
+
+  // 2. The state with a blank document.
+  let core;
+  try {
+    core = await loadCore();
+  } catch (error) {
+    const status = document.getElementById('status');
+    if (status) status.textContent = `The editor could not start: ${errorMessage(error)}`;
+    return;
+  }
+  const s = createState(core);
+
+  // 3. The recovery copy of the last session (any failure keeps the blank document).
+  const recovery = readRecovery();
+  if (recovery) {
+    try {
+      setDocument(core.Document.parse(recovery.xml));
+      s.documentName = recovery.name || DEFAULT_DOCUMENT_NAME;
+    } catch {
+      // Unreadable copy: start blank.
+    }
+  }
+
+  // 4 and 5. Preferences; a theme in the page address wins for this load.
+  const prefs = readPreferences();
+  applyEarlyPreferences(s, prefs);
+  const params = new URLSearchParams(location.search);
+  const theme = params.get('theme');
+  if (theme === 'light' || theme === 'dark') setThemeAttribute(theme);
+  applyPreferences(s, prefs);
+
+  // 6 and 7. Controls, keyboard, drag and drop.
+  decorateCommandButtons();
+  document.getElementById('moreBtn')?.append(icon('more', 18));
+  const run: CommandRunner = commands ? commands.runCommand : shellCommand;
+  wireControls(run);
+  // The dispatcher the page's own buttons use, reachable for automated tests
+  // of whole flows. It can do nothing a click on the page could not.
+  (window as unknown as { __tressolind: object }).__tressolind = Object.freeze({ runCommand: run });
+  wireMapTabs();
+  commands?.installKeyboard?.();
+  installDragAndDrop();
+
+  // 8 and 9. First drawing, then fit once the layout has its size.
+  drawWindow();
+  requestAnimationFrame(() => fitToWindow());
+  document.body.dataset.ready = 'true';
+
+  // 10. Files the host was started with, and any it hands over later.
+  listenOpenFile((file) => void openDocumentFile(file));
+  for (const file of await initialFiles()) await openDocumentFile(file);
+
+  // 11. A document named by the page address.
+  const linked = params.get('open');
+  if (linked) await openLinkedFile(linked);
+  redraw();
+}

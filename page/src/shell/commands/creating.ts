@@ -1,0 +1,201 @@
+// Creating people, families and relationships: the keyboard's one-stroke
+// helpers (a man, a woman, a mate, a son, a daughter, parents), twins, the
+// links made by clicking a second object, and emotional relationships. Each
+// change is one transaction and selects what the user will want next.
+import { selectedPeople, showToast, singleSelected, state, tagOf, transact, viewCentre, type PickMode } from '../state';
+import { startPick, type PickKind } from './pick';
+import { always, type Command } from './types';
+import { messageOf } from './util';
+import { runFamilyWizard } from './wizard';
+
+const SELECT_PERSON = 'Select a person first.';
+const SELECT_PERSON_OR_FAMILY = 'Select a person or a family first.';
+
+const oneIndividual = (): string | null => singleSelected('Individual');
+
+function onePersonOrFamily(): string | null {
+  const id = singleSelected();
+  const tag = id === null ? null : tagOf(id);
+  return tag === 'Individual' || tag === 'Family' ? id : null;
+}
+
+const somePerson = (): boolean => selectedPeople().length > 0;
+
+/** A new person of a gender at the view centre, selected. */
+function newPerson(id: string, label: string, gender: string, keyHint?: string): Command {
+  return {
+    id,
+    label,
+    keyHint,
+    enabled: always,
+    run() {
+      const at = viewCentre();
+      transact((st) => {
+        st.selection = [st.core.addIndividual(st.document, gender, at.x, at.y, '', '')];
+      });
+    },
+  };
+}
+
+/** A new child of the one selected person or family, selected. */
+function newChild(id: string, label: string, gender: string, keyHint?: string): Command {
+  return {
+    id,
+    label,
+    keyHint,
+    enabled: () => onePersonOrFamily() !== null,
+    run() {
+      const target = onePersonOrFamily();
+      if (target === null) {
+        showToast(SELECT_PERSON_OR_FAMILY);
+        return;
+      }
+      transact((st) => {
+        st.selection = [st.core.addChild(st.document, target, gender, '')];
+      });
+    },
+  };
+}
+
+// ---- completing picks ----------------------------------------------------------
+
+/** Link as child or parent: the clicked family, or the one family a clicked parent has. */
+function completeFamilyPick(target: string, pick: PickMode): void {
+  const s = state();
+  let family: string;
+  try {
+    family = s.core.pickedFamily(s.document, target);
+  } catch (error) {
+    showToast(messageOf(error));
+    return;
+  }
+  const kind = pick.kind === 'child' ? 'Biological' : 'Parent';
+  transact((st) => {
+    for (const person of pick.sources) st.core.linkToFamily(st.document, person, family, kind);
+  });
+}
+
+/** Link as mate, or an emotional relationship: the clicked person must be another person. */
+function completePersonPick(target: string, pick: PickMode): void {
+  if (tagOf(target) !== 'Individual' || pick.sources.includes(target)) {
+    showToast('Pick another person.');
+    return;
+  }
+  transact((st) => {
+    if (pick.kind === 'mate') st.core.linkPickedMates(st.document, pick.sources, target);
+    else st.core.addPickedEmotional(st.document, pick.sources, target, pick.type);
+  });
+}
+
+function linkPick(id: string, label: string, kind: PickKind): Command {
+  return {
+    id,
+    label,
+    enabled: somePerson,
+    run: () => void startPick(kind, kind === 'mate' ? completePersonPick : completeFamilyPick),
+  };
+}
+
+export const creatingCommands: Command[] = [
+  newPerson('male', 'New Male', 'M', 'M'),
+  newPerson('female', 'New Female', 'F', 'W'),
+  newPerson('pet', 'New Pet', 'P'),
+  {
+    id: 'spouse',
+    label: 'New Mate',
+    keyHint: 'F',
+    enabled: () => oneIndividual() !== null,
+    run() {
+      const person = oneIndividual();
+      if (person === null) {
+        showToast(SELECT_PERSON);
+        return;
+      }
+      transact((st) => {
+        const family = st.core.addMate(st.document, person);
+        const mate = st.document.parentsOf(family).find((id) => id !== person);
+        st.selection = [mate ?? family];
+      });
+    },
+  },
+  newChild('son', 'New Son', 'M', 'S'),
+  newChild('daughter', 'New Daughter', 'F', 'D'),
+  newChild('child', 'New Child', ''),
+  {
+    id: 'parents',
+    label: 'New Parents',
+    keyHint: 'P',
+    enabled: () => oneIndividual() !== null,
+    run() {
+      const person = oneIndividual();
+      if (person === null) {
+        showToast(SELECT_PERSON);
+        return;
+      }
+      transact((st) => {
+        st.selection = [st.core.addParents(st.document, person)];
+      });
+    },
+  },
+  {
+    id: 'wizard',
+    label: 'Family Wizard…',
+    enabled: always,
+    run: () => runFamilyWizard(),
+  },
+  {
+    id: 'twins',
+    label: 'New Twins',
+    enabled: () => selectedPeople().length >= 2,
+    run() {
+      const people = selectedPeople();
+      // The snapshot stays even when nothing is made, like any transaction.
+      transact((st) => {
+        if (!st.core.makeTwins(st.document, people, '')) showToast('Select two or more siblings of the same family.');
+      });
+    },
+  },
+  linkPick('linkChild', 'Link as Child', 'child'),
+  linkPick('linkParent', 'Link as Parent', 'parent'),
+  linkPick('linkMate', 'Link as Mate', 'mate'),
+  {
+    id: 'emotional',
+    label: 'Emotional Relationship',
+    keyHint: 'E',
+    enabled: () => selectedPeople().length === 2,
+    run() {
+      const people = selectedPeople();
+      if (people.length !== 2) {
+        showToast('Select exactly two people (Shift+click).');
+        return;
+      }
+      transact((st) => {
+        st.core.addEmotionalRelationship(st.document, people[0], people[1], '');
+      });
+    },
+  },
+  {
+    id: 'emo:',
+    label: (kind) => kind,
+    enabled: always,
+    run(s, kind) {
+      const relationships = s.selection.filter((id) => tagOf(id) === 'EmotionalRelationship');
+      const people = selectedPeople();
+      if (relationships.length > 0) {
+        transact((st) => void st.core.setEmotionalKind(st.document, relationships, kind));
+      } else if (people.length === 2) {
+        transact((st) => void st.core.addEmotionalRelationship(st.document, people[0], people[1], kind));
+      } else if (people.length === 1) {
+        startPick('emotional', completePersonPick, kind);
+      } else {
+        showToast('Select two people, or one person and then click the other.');
+      }
+    },
+  },
+  {
+    id: 'caretaker',
+    label: 'Caretaker',
+    enabled: somePerson,
+    run: () => void startPick('emotional', completePersonPick, 'Caretaker'),
+  },
+];

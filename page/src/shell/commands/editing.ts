@@ -1,0 +1,152 @@
+// Editing and selection: undo and redo, deleting, selecting, properties,
+// find, and the read-only and multi-select switches.
+import { showRightTab, togglePanel } from '../controls';
+import {
+  centreOn,
+  redo,
+  redraw,
+  selectedObjects,
+  selectedPeople,
+  setSelection,
+  showToast,
+  singleSelected,
+  tagOf,
+  transact,
+  undo,
+} from '../state';
+import { always, type Command } from './types';
+import { drawnIds, positionOf } from './util';
+
+const hasSelection = (): boolean => selectedObjects().length > 0;
+
+/** The one selected emotional or social relationship, or null. */
+function oneRelationship(): string | null {
+  const id = singleSelected();
+  const tag = id === null ? null : tagOf(id);
+  return tag === 'EmotionalRelationship' || tag === 'SocialRelationship' ? id : null;
+}
+
+export const editingCommands: Command[] = [
+  {
+    id: 'undo',
+    label: 'Undo',
+    keyHint: 'Ctrl+Z',
+    enabled: (s) => s.undoStack.length > 0,
+    run: () => void undo(),
+  },
+  {
+    id: 'redo',
+    label: 'Redo',
+    keyHint: 'Ctrl+Y',
+    enabled: (s) => s.redoStack.length > 0,
+    run: () => void redo(),
+  },
+  {
+    id: 'delete',
+    label: 'Delete',
+    keyHint: 'Del',
+    enabled: hasSelection,
+    run(s) {
+      if (s.selection.length === 0) return;
+      const ids = [...s.selection];
+      transact((st) => {
+        st.core.deleteObjects(st.document, ids);
+        st.selection = [];
+      });
+    },
+  },
+  {
+    id: 'swapRel',
+    label: 'Swap Entities',
+    enabled: () => oneRelationship() !== null,
+    run() {
+      const relationship = oneRelationship();
+      if (relationship === null) return;
+      transact((st) => void st.core.swapEntities(st.document, relationship));
+    },
+  },
+  {
+    id: 'selectAll',
+    label: 'Select All',
+    keyHint: 'Ctrl+A',
+    enabled: always,
+    run() {
+      // What is drawn is exactly what lies on the active map.
+      setSelection(drawnIds('ind', 'fam'));
+      redraw();
+    },
+  },
+  {
+    id: 'selectNone',
+    label: 'Clear Selection',
+    keyHint: 'Esc',
+    enabled: always,
+    run() {
+      setSelection([]);
+      redraw();
+    },
+  },
+  {
+    id: 'centerSel',
+    label: 'Center Selection',
+    enabled: hasSelection,
+    run() {
+      const points = selectedPeople()
+        .map((id) => positionOf(id))
+        .filter((p) => p !== null);
+      if (points.length === 0) return;
+      const xs = points.map((p) => p.x);
+      const ys = points.map((p) => p.y);
+      centreOn((Math.min(...xs) + Math.max(...xs)) / 2, (Math.min(...ys) + Math.max(...ys)) / 2);
+    },
+  },
+  {
+    id: 'properties',
+    label: 'Properties…',
+    enabled: always,
+    run() {
+      showRightTab('details');
+      togglePanel('right', true);
+      const fields = ['input:not([type])', 'input[type=text]', 'input[type=number]', 'textarea', 'select'];
+      document.querySelector<HTMLElement>(fields.map((f) => `#props ${f}`).join(','))?.focus();
+    },
+  },
+  {
+    id: 'find',
+    label: 'Find…',
+    keyHint: 'Ctrl+F',
+    enabled: always,
+    run() {
+      togglePanel('left', true);
+      const search = document.getElementById('search') as HTMLInputElement | null;
+      search?.focus();
+      search?.select();
+    },
+  },
+  {
+    id: 'readOnly',
+    label: 'Read-Only Protect',
+    enabled: always,
+    run(s) {
+      s.readOnly = !s.readOnly;
+      showToast(s.readOnly ? "Read-only: the document can't be changed" : 'Editing enabled');
+      redraw();
+    },
+  },
+  {
+    id: 'multi',
+    label: 'Select several',
+    enabled: always,
+    run(s) {
+      s.multiSelect = !s.multiSelect;
+      if (s.multiSelect && s.selection.length > 0) {
+        setSelection([]);
+        redraw();
+      }
+      const button = document.getElementById('multiBtn');
+      button?.classList.toggle('on', s.multiSelect);
+      button?.setAttribute('aria-pressed', String(s.multiSelect));
+      showToast(s.multiSelect ? 'Select several: tap to add or remove, drag to box-select' : 'Single selection');
+    },
+  },
+];

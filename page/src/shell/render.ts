@@ -1,0 +1,218 @@
+// Redrawing the whole window from the editor state: the active GenoMap drawn
+// by the core into #world, page boxes, the start card, the GenoMap tabs, the
+// status line and the app bar. Nothing is drawn incrementally. Panels,
+// toolbars and canvas handles of other modules hook in with onRedraw.
+import type { RenderOptions } from 'tressolind-core';
+import { applyViewport, activeMapExtent } from './view';
+import { displayedName, layoutFlags, notation, setRedrawer, state } from './state';
+import { storeRecovery } from './storage';
+
+const SVG_NS = 'http://www.w3.org/2000/svg';
+
+// ---- photos --------------------------------------------------------------------
+
+export interface PhotoSource {
+  /** Image address for a Picture ID, when a photo for it is linked. */
+  lookup(pictureId: string): string | null | undefined;
+  /** How many photos are linked. */
+  count(): number;
+}
+
+let photos: PhotoSource = { lookup: () => undefined, count: () => 0 };
+
+/** Photo linking provides the picture lookup and count. */
+export function setPhotoSource(source: PhotoSource): void {
+  photos = source;
+}
+
+export function linkedPhotoCount(): number {
+  return photos.count();
+}
+
+// ---- hooks -----------------------------------------------------------------------
+
+type RedrawStep = () => void;
+const afterDrawing: RedrawStep[] = [];
+const afterRedraw: RedrawStep[] = [];
+
+/** Adds drawing on top of the map (edit handles); runs before the viewport is applied. */
+export function onDrawHandles(step: RedrawStep): void {
+  afterDrawing.push(step);
+}
+
+/** Runs at the end of every redraw (people list, toolbars, inspector, problems). */
+export function onRedraw(step: RedrawStep): void {
+  afterRedraw.push(step);
+}
+
+// ---- the drawing -------------------------------------------------------------------
+
+/** The renderer's options, built afresh from the state for every drawing. */
+export function rendererOptions(): RenderOptions {
+  const s = state();
+  const kind = notation();
+  return {
+    notation: kind,
+    pictures: (id: string) => photos.lookup(id),
+    pictureMode: s.pictureMode,
+    hideEmotional: !s.showEmotional,
+    medical: kind === 'genopro' ? { ...s.medical } : undefined,
+    kinship: kind === 'nsgc' ? false : s.kinship,
+    smooth: s.smoothLines,
+  };
+}
+
+function byId<T extends Element = HTMLElement>(id: string): T | null {
+  return document.getElementById(id) as T | null;
+}
+
+function drawMap(world: SVGGElement): void {
+  const s = state();
+  let svg: string;
+  try {
+    svg = s.core.renderMap(s.document, s.document.activeMap, rendererOptions(), s.selection);
+  } catch (error) {
+    // A document the renderer cannot draw still leaves the editor usable.
+    console.error(error);
+    svg = '';
+  }
+  // The renderer escapes document text; the page's policy refuses any script.
+  world.innerHTML = svg;
+  if (!s.pageBoxes) return;
+  const first = world.firstChild;
+  let pages;
+  try {
+    pages = s.core.paginate(activeMapExtent(), s.pageLayout);
+  } catch {
+    return;
+  }
+  pages.forEach((page, index) => {
+    const rect = document.createElementNS(SVG_NS, 'rect');
+    rect.setAttribute('class', 'pagebox');
+    rect.setAttribute('x', String(page.x));
+    rect.setAttribute('y', String(page.y));
+    rect.setAttribute('width', String(page.w));
+    rect.setAttribute('height', String(page.h));
+    const label = document.createElementNS(SVG_NS, 'text');
+    label.setAttribute('class', 'pagenum');
+    label.setAttribute('x', String(page.x + 6));
+    label.setAttribute('y', String(page.y + 14));
+    label.textContent = String(index + 1);
+    world.insertBefore(rect, first);
+    world.insertBefore(label, first);
+  });
+}
+
+interface CountLookup {
+  statusCounts?: (doc: unknown) => { onMap: number; people: number; families: number };
+}
+
+/** People on the active map, people in the document, families that are not labels. */
+function statusCounts(world: Element | null): { onMap: number; people: number; families: number } {
+  const s = state();
+  const lookup = (s.core as unknown as CountLookup).statusCounts;
+  if (typeof lookup === 'function') return lookup(s.document);
+  const summary = s.document.summary();
+  // Without the core's count: the people drawn on the map.
+  const onMap = world ? world.querySelectorAll(':scope > g.obj.ind').length : 0;
+  return { onMap, people: summary.people, families: summary.families };
+}
+
+function rebuildMapTabs(maps: { name: string }[], active: string): void {
+  const tabs = byId('mapTabs');
+  if (!tabs) return;
+  tabs.replaceChildren();
+  for (const map of maps) {
+    const tab = document.createElement('button');
+    tab.type = 'button';
+    tab.className = map.name === active ? 'maptab active' : 'maptab';
+    tab.textContent = map.name;
+    tab.dataset.map = map.name;
+    tab.setAttribute('aria-current', String(map.name === active));
+    tabs.append(tab);
+  }
+}
+
+/** Switching GenoMap by its tab: no undo step; the recovery copy follows. */
+export function wireMapTabs(): void {
+  byId('mapTabs')?.addEventListener('click', (event) => {
+    const tab = (event.target as Element).closest<HTMLElement>('.maptab');
+    const name = tab?.dataset.map;
+    if (name === undefined || name === state().document.activeMap) return;
+    state().document.activeMap = name;
+    state().selection = [];
+    storeRecovery();
+    drawWindow();
+  });
+}
+
+/** Shows the right panel's open tab (Details or Problems). */
+export function applyRightTab(): void {
+  const tab = state().rightTab;
+  for (const button of document.querySelectorAll<HTMLElement>('#detailsPanel [data-tab]')) {
+    const active = button.dataset.tab === tab;
+    button.classList.toggle('active', active);
+    button.setAttribute('aria-selected', String(active));
+  }
+  const props = byId('props');
+  const problems = byId('problems');
+  if (props) props.hidden = tab !== 'details';
+  if (problems) problems.hidden = tab !== 'problems';
+}
+
+/** Redraws the whole window from the state. */
+export function drawWindow(): void {
+  const s = state();
+  const world = byId<SVGGElement>('world');
+  if (world) drawMap(world);
+  for (const step of afterDrawing) step();
+  applyViewport();
+
+  const summary = s.document.summary();
+  const active = s.document.activeMap;
+  const activeMap = summary.genoMaps.find((map) => map.name === active);
+  const empty = byId('empty');
+  if (empty) empty.hidden = s.inkMode !== null || (activeMap?.objects ?? 0) > 0;
+  const grid = byId('grid');
+  if (grid) grid.style.display = s.gridLines ? '' : 'none';
+  document.body.classList.toggle('read-only', s.readOnly);
+
+  const docName = byId<HTMLInputElement>('docName');
+  // A name being typed is left alone; it is taken over when the field changes.
+  if (docName && document.activeElement !== docName) docName.value = displayedName();
+
+  rebuildMapTabs(summary.genoMaps, active);
+  const peopleCount = byId('peopleCount');
+  if (peopleCount) peopleCount.textContent = String(summary.people);
+
+  applyRightTab();
+  const detailsToggle = byId('detailsToggle');
+  detailsToggle?.setAttribute('aria-expanded', String(!document.body.classList.contains('no-right')));
+
+  const counts = statusCounts(world);
+  const status = byId('status');
+  if (status) {
+    status.textContent = `${counts.onMap} people on “${active}” · ${counts.people} in document · ${counts.families} families`;
+  }
+  const status2 = byId('status2');
+  if (status2) {
+    const selected = s.selection.length ? `${s.selection.length} selected · ` : '';
+    const linked = photos.count();
+    status2.textContent = selected + (linked ? `${linked} photos linked` : 'Photos not linked');
+  }
+  const undoBtn = byId<HTMLButtonElement>('undoBtn');
+  if (undoBtn) undoBtn.disabled = s.undoStack.length === 0;
+  const redoBtn = byId<HTMLButtonElement>('redoBtn');
+  if (redoBtn) redoBtn.disabled = s.redoStack.length === 0;
+  document.documentElement.classList.toggle('touch', layoutFlags().touch);
+
+  for (const step of afterRedraw) {
+    try {
+      step();
+    } catch (error) {
+      console.error(error);
+    }
+  }
+}
+
+setRedrawer(drawWindow);
