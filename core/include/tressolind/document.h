@@ -131,6 +131,9 @@ Point parsePoint(std::string_view text);
 std::string formatPoint(Point p);
 // Every `x,y` integer pair in a point list, whatever separates them.
 std::vector<Point> parsePoints(std::string_view text);
+// Calls fn(begin, end, point) for every `x,y` integer pair in the text, with
+// the byte range the pair occupies.
+void forEachPointInText(std::string_view text, const std::function<void(size_t, size_t, Point)>& fn);
 std::string formatPoints(const std::vector<Point>& points);
 double snapToGrid(double v);
 

@@ -2,6 +2,7 @@
 // grid snapping, and the geometry of a family's couple and children lines.
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "tressolind/document.h"
@@ -53,8 +54,7 @@ Point parsePoint(std::string_view text) {
 
 std::string formatPoint(Point p) { return jsNumber(jsRound(p.x)) + "," + jsNumber(jsRound(p.y)); }
 
-std::vector<Point> parsePoints(std::string_view text) {
-  std::vector<Point> out;
+void forEachPointInText(std::string_view text, const std::function<void(size_t, size_t, Point)>& fn) {
   size_t i = 0;
   while (i < text.size()) {
     if (text[i] != '-' && !isDigit(text[i])) {
@@ -76,13 +76,18 @@ std::vector<Point> parsePoints(std::string_view text) {
       while (size_t n = jsSpaceAt(text, j)) j += n;
       size_t yEnd = readInteger(text, j, y);
       if (yEnd != std::string_view::npos) {
-        out.push_back(Point{x, y});
+        fn(i, yEnd, Point{x, y});
         i = yEnd;
         continue;
       }
     }
     i = end;
   }
+}
+
+std::vector<Point> parsePoints(std::string_view text) {
+  std::vector<Point> out;
+  forEachPointInText(text, [&](size_t, size_t, Point p) { out.push_back(p); });
   return out;
 }
 

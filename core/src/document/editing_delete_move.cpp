@@ -17,8 +17,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Removes the items of one collection for which `drop` holds, in one pass.
 template <typename Pred>
 void removeItems(GenoDocument& doc, std::string_view collectionTag, std::string_view itemTag, Pred drop) {
@@ -33,49 +31,16 @@ void removeItems(GenoDocument& doc, std::string_view collectionTag, std::string_
              kids.end());
 }
 
-// Reads "-?digits" at i; returns the end, or npos when there are no digits.
-size_t readInteger(std::string_view s, size_t i, double& value) {
-  size_t start = i;
-  if (i < s.size() && s[i] == '-') ++i;
-  size_t digits = i;
-  while (i < s.size() && isDigit(s[i])) ++i;
-  if (i == digits) return std::string_view::npos;
-  value = std::strtod(std::string(s.substr(start, i - start)).c_str(), nullptr);
-  return i;
-}
-
 // Shifts every "x,y" pair in the text (the same pairs the point readers pick
 // out), keeping everything around them.
 std::string shiftPointsInText(std::string_view text, double dx, double dy) {
   std::string out;
   size_t copied = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] != '-' && !isDigit(text[i])) {
-      ++i;
-      continue;
-    }
-    double x = 0, y = 0;
-    size_t end = readInteger(text, i, x);
-    if (end == std::string_view::npos) {
-      ++i;
-      continue;
-    }
-    size_t j = end;
-    while (size_t n = jsSpaceAt(text, j)) j += n;
-    if (j < text.size() && text[j] == ',') {
-      ++j;
-      while (size_t n = jsSpaceAt(text, j)) j += n;
-      size_t yEnd = readInteger(text, j, y);
-      if (yEnd != std::string_view::npos) {
-        out.append(text.substr(copied, i - copied));
-        out += formatPoint(Point{x + dx, y + dy});
-        copied = i = yEnd;
-        continue;
-      }
-    }
-    i = end;
-  }
+  forEachPointInText(text, [&](size_t begin, size_t end, Point p) {
+    out.append(text.substr(copied, begin - copied));
+    out += formatPoint(Point{p.x + dx, p.y + dy});
+    copied = end;
+  });
   if (copied == 0) return std::string(text);
   out.append(text.substr(copied));
   return out;
