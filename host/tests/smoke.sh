@@ -116,6 +116,9 @@ if [ ! -f "$doc" ]; then
   # Without the corpus a tiny bare GenoPro document stands in.
   doc="$work/Small.xml"
   printf '<?xml version="1.0" encoding="UTF-8"?>\n<GenoPro></GenoPro>\n' >"$doc"
+  people=0
+else
+  people=25
 fi
 name=$(basename "$doc")
 size=$(stat -c %s "$doc")
@@ -150,7 +153,7 @@ if [ -s "$TRESSOLIND_TEST_REPORT" ]; then
   check "page served from the host scheme" equals "$(field "$r" uri)" "tressolind://localhost/index.html"
   check "page booted (core loaded, WebAssembly allowed)" equals "$(field "$r" ready)" "true"
   check "page received the launch file with its size" equals "$(field "$r" launch)" "[\"$name ($size bytes)\"]"
-  check "page opened the launch file" equals "$(field "$r" status)" "Opened $name"
+  check "page opened the launch file" equals "$(field "$r" docName) $(field "$r" drawnPeople)" "${name%.*} $people"
   check "initial_files a second time is empty" equals "$(field "$r" second)" "0"
   check "unknown command refused" equals "$(field "$r" unknown)" "unknown command: no_such_command"
   check "read outside the scope refused" equals "$(field "$r" outside)" \

@@ -14,6 +14,20 @@
     }
   };
   const out = { uri: location.href, title: document.title };
+  // Record what the host answers to the page's own request for launch files
+  // (the editor opens them; it does not list them).
+  const seen = [];
+  const original = host.postMessage.bind(host);
+  host.postMessage = async (message) => {
+    const answer = await original(message);
+    if (message && message.cmd === 'initial_files' && Array.isArray(answer)) {
+      for (const file of answer) {
+        const size = Array.isArray(file.bytes) ? file.bytes.length : atob(file.bytes).length;
+        seen.push(`${file.name} (${size} bytes)`);
+      }
+    }
+    return answer;
+  };
   try {
     const until = async (test, ms) => {
       for (const end = Date.now() + ms; Date.now() < end && !test(); ) await sleep(100);
@@ -21,11 +35,12 @@
     };
     out.ready = await until(() => document.body.dataset.ready === 'true', 30000);
     // The page asks for its launch files after the first render; give it a moment.
-    await until(() => document.querySelectorAll('#launchList li').length > 0, 5000);
+    await until(() => seen.length > 0, 5000);
+    await until(() => document.querySelectorAll('#world g.obj.ind').length > 0, 5000);
     await sleep(300);
-    out.launch = Array.from(document.querySelectorAll('#launchList li'), (li) => li.textContent);
-    out.docName = document.getElementById('docName')?.textContent ?? null;
-    out.status = document.getElementById('status')?.textContent ?? null;
+    out.launch = seen;
+    out.docName = document.getElementById('docName')?.value ?? null;
+    out.drawnPeople = document.querySelectorAll('#world g.obj.ind').length;
 
     out.second = (await host.postMessage({ cmd: 'initial_files', args: {} })).length;
     out.unknown = await failure(host.postMessage({ cmd: 'no_such_command', args: {} }));
@@ -51,7 +66,7 @@
     out.csp = page.headers.get('content-security-policy');
     out.pageType = page.headers.get('content-type');
     const deep = await fetch('/deep/route/below');
-    out.deepIsPage = (await deep.text()).includes('id="launchList"');
+    out.deepIsPage = (await deep.text()).includes('id="world"');
     out.deepCsp = deep.headers.get('content-security-policy') === out.csp;
     const icon = await fetch('/favicon.svg');
     out.iconType = icon.headers.get('content-type');
