@@ -29,7 +29,7 @@ try {
     format: 'iife',
     platform: 'browser',
     target: ['es2022'],
-    minify: true,
+    minify: process.env.TRESSOLIND_PAGE_DEBUG !== "1",
     legalComments: 'none',
     charset: 'utf8',
     outdir: assets,

@@ -1,0 +1,83 @@
+// Page benchmark (not a test): the editor in Chromium on synthetic documents.
+// Measures opening a 2,000-person .gno from bytes to drawn, redrawing a map of
+// 1,000 people, and one transaction (snapshot included) on 10,000 people.
+// Run after scripts/build: node page/bench/editor_bench.mjs
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { startBrowser } from '../tests/e2e/harness.mjs';
+import { root } from '../tests/unit/support.mjs';
+
+const cli = path.join(root, 'build/native/cli/tressolind-cli');
+const work = mkdtempSync(path.join(os.tmpdir(), 'tressolind-bench-'));
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const browser = await startBrowser();
+const { page } = browser;
+page.on('crash', () => console.error('page crashed'));
+page.on('close', () => console.error('page closed'));
+await page.goto(browser.url);
+await page.waitForFunction(() => document.body.dataset.ready === 'true');
+
+// Opening: the page's own file chooser path, timed in the page from the
+// change event to the first frame after the drawing is in the DOM.
+async function openTimed(file) {
+  const name = path.basename(file).replace(/\.gno$/, '');
+  await page.evaluate(() => {
+    window.__benchStart = undefined;
+    document.getElementById('file').addEventListener('change', () => { window.__benchStart = performance.now(); },
+                                                     { once: true, capture: true });
+  });
+  await page.setInputFiles('#file', file);
+  return page.evaluate(async (wanted) => {
+    while (document.getElementById('docName').value !== wanted) {
+      await new Promise((resolve) => setTimeout(resolve, 1));
+    }
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    return performance.now() - window.__benchStart;
+  }, name);
+}
+
+// Each document gets its own name so that opening it is seen to finish.
+let serial = 0;
+const synthNamed = (people) => {
+  const file = path.join(work, `synth-${people}-${serial++}.gno`);
+  execFileSync(cli, ['synth', '--people', String(people), '--seed', '7', file]);
+  return file;
+};
+
+const results = [];
+const open2k = [];
+for (let i = 0; i < 5; i++) open2k.push(await openTimed(synthNamed(2000)));
+results.push(['open 2,000-person .gno (bytes to drawn)', median(open2k), 100]);
+
+await openTimed(synthNamed(1000));
+const redraws = await page.evaluate(() => {
+  const times = [];
+  for (let i = 0; i < 21; i++) {
+    const start = performance.now();
+    window.__tressolind.runCommand('selectNone');  // clears the selection and redraws
+    times.push(performance.now() - start);
+  }
+  return times;
+});
+results.push(['redraw of a 1,000-person map', median(redraws), 16]);
+
+await openTimed(synthNamed(10000));
+const transactions = await page.evaluate(() => {
+  const times = [];
+  for (let i = 0; i < 7; i++) {
+    const start = performance.now();
+    window.__tressolind.runCommand('male');  // one transaction: snapshot, add, redraw
+    times.push(performance.now() - start);
+    window.__tressolind.runCommand('undo');
+  }
+  return times;
+});
+results.push(['one transaction on 10,000 people (with redraw)', median(transactions), null]);
+
+for (const [what, ms, target] of results) {
+  console.log(`${what}: ${ms.toFixed(1)} ms median${target ? ` (target ${target} ms)` : ''}`);
+}
+await browser.close();
