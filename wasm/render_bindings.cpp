@@ -10,6 +10,7 @@
 
 #include "binding_support.h"
 #include "tressolind/export_picture.h"
+#include "tressolind/extents.h"
 #include "tressolind/renderer.h"
 #include "tressolind/symbol_tables.h"
 
@@ -103,6 +104,10 @@ val extentValue(const Extent& e) {
   return out;
 }
 
+val mapExtentOf(const GenoDocument& doc, std::string map) {
+  return guarded([&] { return extentValue(mapExtent(doc, map)); });
+}
+
 val paginateExtent(val extent, val layout) {
   return guarded([&] {
     Extent e{extent["x"].as<double>(), extent["y"].as<double>(), extent["w"].as<double>(),
@@ -175,6 +180,7 @@ EMSCRIPTEN_BINDINGS(tressolind_render) {
   function("exportPicture", &exportPictureOfPlain);
   function("exportPicture", &exportPictureOf);
   function("paginate", &paginateExtent);
+  function("mapExtent", &mapExtentOf);
   function("objectUrls", &objectUrlsOf);
   function("replaceUrls", &replaceUrlsIn);
   function("paperSizes", &paperSizeList);

@@ -164,6 +164,8 @@ declare module 'tressolind-core' {
     exportPicture(doc: Document, map: string, options?: RenderOptions | string | null): ExportPicture;
     /** Page rectangles printing the extent with the layout. */
     paginate(extent: Extent, layout: PageLayout): Extent[];
+    /** The bounding box of a GenoMap's drawing, canvas orientation. */
+    mapExtent(doc: Document, map: string): Extent;
     /** Distinct blob: picture URLs of an SVG text, to be read and embedded. */
     objectUrls(svg: string): string[];
     /** The SVG with each href equal to a `from` replaced by its `to`. */

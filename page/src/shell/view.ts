@@ -8,7 +8,6 @@ const FIT_MIN = 0.1;
 const FIT_MAX = 3;
 const ZOOM_MIN = 0.05;
 const ZOOM_MAX = 8;
-const EMPTY_EXTENT: Extent = { x: -200, y: -150, w: 400, h: 300 };
 
 function canvas(): SVGSVGElement | null {
   return document.getElementById('canvas') as SVGSVGElement | null;
@@ -18,26 +17,10 @@ function canvasRect(): DOMRect {
   return canvas()?.getBoundingClientRect() ?? new DOMRect(0, 0, 0, 0);
 }
 
-interface ExtentLookup {
-  mapExtent?: (doc: unknown, map: string) => Extent;
-}
-
 /** The bounding box of the active GenoMap's drawing, in world coordinates. */
 export function activeMapExtent(): Extent {
   const s = state();
-  const lookup = (s.core as unknown as ExtentLookup).mapExtent;
-  if (typeof lookup === 'function') return lookup(s.document, s.document.activeMap);
-  // Without the core's extent: the box of what is drawn, with the same margin
-  // the core adds, and its fixed box for an empty map.
-  const world = document.getElementById('world') as SVGGraphicsElement | null;
-  let box: DOMRect | undefined;
-  try {
-    box = world && world.childElementCount > 0 ? world.getBBox() : undefined;
-  } catch {
-    box = undefined;
-  }
-  if (!box || (box.width === 0 && box.height === 0)) return { ...EMPTY_EXTENT };
-  return { x: box.x - 40, y: box.y - 40, w: box.width + 80, h: box.height + 80 };
+  return s.core.mapExtent(s.document, s.document.activeMap);
 }
 
 /** Applies the viewport: the world transform, the dot pattern and the zoom value. */
