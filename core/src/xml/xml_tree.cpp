@@ -1,6 +1,8 @@
 // The element record and the path helpers over it.
 #include "tressolind/xml.h"
 
+#include "tressolind/jsformat.h"
+
 #include <cstring>
 
 namespace tressolind {
@@ -109,29 +111,10 @@ std::unique_ptr<XmlElement> XmlElement::clone() const {
 
 namespace {
 
-// Length in bytes of the whitespace character starting at s[i], or 0.
-size_t spaceAt(std::string_view s, size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
-  if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0) return 2;
-  if (i + 2 < s.size()) {
-    unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-    unsigned char c2 = static_cast<unsigned char>(s[i + 2]);
-    if (c == 0xE1 && c1 == 0x9A && c2 == 0x80) return 3;                  // U+1680
-    if (c == 0xE2 && c1 == 0x80 && (c2 <= 0x8A || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF))
-      return c2 >= 0x80 ? 3 : 0;                                           // U+2000..200A, 2028, 2029, 202F
-    if (c == 0xE2 && c1 == 0x81 && c2 == 0x9F) return 3;                  // U+205F
-    if (c == 0xE3 && c1 == 0x80 && c2 == 0x80) return 3;                  // U+3000
-    if (c == 0xEF && c1 == 0xBB && c2 == 0xBF) return 3;                  // U+FEFF
-  }
-  return 0;
-}
-
 // Length of a whitespace character ending just before s[end], or 0.
 size_t spaceBefore(std::string_view s, size_t end) {
   for (size_t len = 1; len <= 3 && len <= end; ++len) {
-    size_t n = spaceAt(s, end - len);
-    if (n == len) return len;
+    if (jsSpaceAt(s, end - len) == len) return len;
   }
   return 0;
 }
@@ -141,7 +124,7 @@ size_t spaceBefore(std::string_view s, size_t end) {
 std::string trim(std::string_view text) {
   size_t b = 0, e = text.size();
   while (b < e) {
-    size_t n = spaceAt(text, b);
+    size_t n = jsSpaceAt(text, b);
     if (!n) break;
     b += n;
   }
