@@ -97,14 +97,7 @@ int arrangeCommand(int argc, char** argv) {
     }
   }
 
-  try {
-    std::string bytes;
-    documentBytesFor(out, doc.toXml(), bytes);
-    writeFileBytes(out, bytes);
-  } catch (const Error& e) {
-    return couldNotWrite(out, e.what());
-  }
-  return 0;
+  return writeDocumentFile(out, doc.toXml());
 }
 
 }  // namespace tressolind::cli

@@ -51,5 +51,8 @@ GenoDocument openDocumentFile(const std::string& path);
 // The bytes to store for a document text: a .gno container for a name ending
 // in .gno, bare UTF-8 XML for .xml. Returns false for any other ending.
 bool documentBytesFor(std::string_view path, const std::string& xml, std::string& bytes);
+// Writes a document text to a .gno or .xml file; 0, or 1 after printing
+// "Could not write NAME: MESSAGE".
+int writeDocumentFile(const std::string& path, const std::string& xml);
 
 }  // namespace tressolind::cli

@@ -47,14 +47,7 @@ int convertCommand(int argc, char** argv) {
   } catch (const Error& e) {
     return couldNotOpen(in, e.what());
   }
-  try {
-    std::string bytes;
-    documentBytesFor(out, xml, bytes);
-    writeFileBytes(out, bytes);
-  } catch (const Error& e) {
-    return couldNotWrite(out, e.what());
-  }
-  return 0;
+  return writeDocumentFile(out, xml);
 }
 
 int infoCommand(int argc, char** argv) {

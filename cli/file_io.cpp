@@ -69,6 +69,17 @@ bool documentBytesFor(std::string_view path, const std::string& xml, std::string
   return false;
 }
 
+int writeDocumentFile(const std::string& path, const std::string& xml) {
+  try {
+    std::string bytes;
+    documentBytesFor(path, xml, bytes);
+    writeFileBytes(path, bytes);
+  } catch (const Error& e) {
+    return couldNotWrite(path, e.what());
+  }
+  return 0;
+}
+
 int couldNotOpen(std::string_view name, std::string_view message) {
   std::cerr << "Could not open " << name << ": " << message << "\n";
   return 1;

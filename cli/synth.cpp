@@ -54,14 +54,7 @@ int synthCommand(int argc, char** argv) {
     return usageError("synth", "the output file name must end in .gno or .xml");
   }
   std::string xml = synthesizeDocument(static_cast<int>(people), static_cast<uint32_t>(seed)).toXml();
-  try {
-    std::string bytes;
-    documentBytesFor(out, xml, bytes);
-    writeFileBytes(out, bytes);
-  } catch (const Error& e) {
-    return couldNotWrite(out, e.what());
-  }
-  return 0;
+  return writeDocumentFile(out, xml);
 }
 
 }  // namespace tressolind::cli

@@ -2,7 +2,7 @@
 // helpers (a man, a woman, a mate, a son, a daughter, parents), twins, the
 // links made by clicking a second object, and emotional relationships. Each
 // change is one transaction and selects what the user will want next.
-import { selectedPeople, showToast, singleSelected, state, tagOf, transact, viewCentre, type PickMode } from '../state';
+import { selectedPeople, showToast, singleSelected, state, tagOf, transact, viewCentre, type EditorState, type PickMode } from '../state';
 import { startPick, type PickKind } from './pick';
 import { always, type Command } from './types';
 import { messageOf } from './util';
@@ -22,6 +22,24 @@ function onePersonOrFamily(): string | null {
 const somePerson = (): boolean => selectedPeople().length > 0;
 
 /** A new person of a gender at the view centre, selected. */
+/** A command that changes the document around the one selected person. */
+function forOnePerson(id: string, label: string, keyHint: string, change: (st: EditorState, person: string) => void): Command {
+  return {
+    id,
+    label,
+    keyHint,
+    enabled: () => oneIndividual() !== null,
+    run() {
+      const person = oneIndividual();
+      if (person === null) {
+        showToast(SELECT_PERSON);
+        return;
+      }
+      transact((st) => change(st, person));
+    },
+  };
+}
+
 function newPerson(id: string, label: string, gender: string, keyHint?: string): Command {
   return {
     id,
@@ -100,43 +118,17 @@ export const creatingCommands: Command[] = [
   newPerson('male', 'New Male', 'M', 'M'),
   newPerson('female', 'New Female', 'F', 'W'),
   newPerson('pet', 'New Pet', 'P'),
-  {
-    id: 'spouse',
-    label: 'New Mate',
-    keyHint: 'F',
-    enabled: () => oneIndividual() !== null,
-    run() {
-      const person = oneIndividual();
-      if (person === null) {
-        showToast(SELECT_PERSON);
-        return;
-      }
-      transact((st) => {
-        const family = st.core.addMate(st.document, person);
-        const mate = st.document.parentsOf(family).find((id) => id !== person);
-        st.selection = [mate ?? family];
-      });
-    },
-  },
+  forOnePerson('spouse', 'New Mate', 'F', (st, person) => {
+    const family = st.core.addMate(st.document, person);
+    const mate = st.document.parentsOf(family).find((id) => id !== person);
+    st.selection = [mate ?? family];
+  }),
   newChild('son', 'New Son', 'M', 'S'),
   newChild('daughter', 'New Daughter', 'F', 'D'),
   newChild('child', 'New Child', ''),
-  {
-    id: 'parents',
-    label: 'New Parents',
-    keyHint: 'P',
-    enabled: () => oneIndividual() !== null,
-    run() {
-      const person = oneIndividual();
-      if (person === null) {
-        showToast(SELECT_PERSON);
-        return;
-      }
-      transact((st) => {
-        st.selection = [st.core.addParents(st.document, person)];
-      });
-    },
-  },
+  forOnePerson('parents', 'New Parents', 'P', (st, person) => {
+    st.selection = [st.core.addParents(st.document, person)];
+  }),
   {
     id: 'wizard',
     label: 'Family Wizard…',
