@@ -314,4 +314,72 @@ declare module 'tressolind-core' {
     /** Creates and arranges the family at the point; returns everything made, to select. */
     familyWizard(doc: Document, input: FamilyWizardInput, x: number, y: number): string[];
   }
+
+  // ---- wasm/annotation_bindings.cpp: presets, display flags, symbols, point lists ----
+  //
+  // Like the editing operations: nothing here records undo or redraws.
+
+  /** A condition preset of the Illness / Abuse and Medical Conditions menus. */
+  export interface ConditionPreset {
+    code: number;
+    label: string;
+    group: 'illness' | 'condition';
+  }
+
+  /** A point in document coordinates (y up). */
+  export interface DocPoint {
+    x: number;
+    y: number;
+  }
+
+  /** Which edit handle of a selected shape, household or line a drag holds. */
+  export type HandleKind = 'vertex' | 'vseg' | 'bend' | 'seg';
+
+  export interface TressolindCore {
+    /** Every condition preset in ascending code order. */
+    conditionPresets(): ConditionPreset[];
+    /** Writes preset `code` on every individual among the ids (0 or unknown clears); others are skipped. */
+    applyCondition(doc: Document, ids: string[], code: number): void;
+    /** The letters of Display/Flags Enable ("" when absent or the id does not resolve). */
+    displayFlags(doc: Document, id: string): string;
+    /** Adds or removes one letter of Display/Flags Enable. */
+    setDisplayFlag(doc: Document, id: string, letter: string, on: boolean): void;
+    /** Flag "b" on for every selected individual unless all have it, else off for all. */
+    toggleIndexPerson(doc: Document, ids: string[]): void;
+    /**
+     * A special symbol (Immigration, MultipleCultures) or a Secret placed
+     * relative to a person standing at (x, y), on `map` ("": the active map).
+     * Returns the new object's ID.
+     */
+    addSymbol(doc: Document, kind: string, x: number, y: number, map: string): string;
+    /** The GenoMap an object lies on (its Position GenoMap, else the first map); "" when it does not resolve. */
+    mapOf(doc: Document, id: string): string;
+    /** Bend points of a pedigree link, emotional or social relationship (Position/Points). */
+    bendPoints(doc: Document, id: string): DocPoint[];
+    /** Writes the rounded points joined by ", "; an empty list removes Points. */
+    setBendPoints(doc: Document, id: string, points: DocPoint[]): void;
+    /**
+     * Applies the drag of an edit handle released (or previewed) at world
+     * point (x, y) (canvas orientation, y down): the point is snapped and
+     * turned into document coordinates. vertex: replace point `index` of a
+     * shape's or household's Position/Points (point 0 of a closed outline
+     * moves the closing point too); vseg: insert after point `index`; bend:
+     * replace bend point `index`; seg: insert a bend point at `index`.
+     */
+    editHandle(doc: Document, id: string, kind: HandleKind, index: number, x: number, y: number): void;
+    /**
+     * Removes a vertex (kind "vertex") of a shape or household, or a bend
+     * point (kind "bend"). A vertex goes only while more than 3 points remain
+     * for a closed outline or household (the closing duplicate not counted),
+     * more than 2 otherwise. Returns whether a point was removed.
+     */
+    removeHandlePoint(doc: Document, id: string, kind: 'vertex' | 'bend', index: number): boolean;
+    /**
+     * Box selection on a GenoMap ("": the active map) for the world rectangle
+     * between two corners (canvas orientation, y down), borders included:
+     * individuals whose position is inside and families whose couple-line
+     * midpoint is inside, in document order.
+     */
+    objectsInBox(doc: Document, map: string, x1: number, y1: number, x2: number, y2: number): string[];
+  }
 }

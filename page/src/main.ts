@@ -1,6 +1,8 @@
 // The editor page: styles, then the shell's boot (with the command catalogue)
 // once the document is parsed.
 import '../static/styles.css';
+import '../static/menus.css';
+import '../static/canvas.css';
 import * as commands from './shell/commands';
 import { boot } from './shell/boot';
 

@@ -6,6 +6,7 @@ import { loadCore } from '../document/core';
 import { errorMessage } from '../document/open';
 import { installDragAndDrop, toggleTheme, togglePanel, wireControls, type CommandRunner } from './controls';
 import { applyTranslations, showAbout, showAlphabets, showTranslateMenus } from './dialogs';
+import { installCanvas } from './canvas';
 import { chooseAndOpen, openDocumentFile, openLinkedFile, saveDocument } from './files';
 import { decorateCommandButtons, icon } from './icons';
 import { drawWindow, wireMapTabs } from './render';
@@ -128,6 +129,7 @@ export async function boot(commands?: CommandsModule): Promise<void> {
   // of whole flows. It can do nothing a click on the page could not.
   (window as unknown as { __tressolind: object }).__tressolind = Object.freeze({ runCommand: run });
   wireMapTabs();
+  installCanvas();
   commands?.installKeyboard?.();
   installDragAndDrop();
 
