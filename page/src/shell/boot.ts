@@ -129,7 +129,7 @@ export async function boot(commands?: CommandsModule): Promise<void> {
   // of whole flows. It can do nothing a click on the page could not.
   (window as unknown as { __tressolind: object }).__tressolind = Object.freeze({ runCommand: run });
   wireMapTabs();
-  installCanvas();
+  installCanvas(run);
   commands?.installKeyboard?.();
   installDragAndDrop();
 

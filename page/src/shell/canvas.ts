@@ -1,5 +1,7 @@
 // Canvas interaction: selecting, moving, reshaping, panning and zooming with
 // mouse, pen and touch.
 
-/** Installs the canvas's handlers (once, at boot). */
-export function installCanvas(): void {}
+import type { CommandRunner } from './controls';
+
+/** Installs the canvas's handlers (once, at boot); `run` dispatches command ids. */
+export function installCanvas(_run: CommandRunner): void {}
