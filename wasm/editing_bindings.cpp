@@ -232,6 +232,21 @@ val bookmarkViewB(GenoDocument& doc, std::string ref) {
   });
 }
 
+// The bookmarks in document order, as the View menu lists them.
+val bookmarkListB(GenoDocument& doc) {
+  return guarded([&] {
+    val out = val::array();
+    for (const XmlElement* bookmark : doc.list("Bookmarks", "Bookmark")) {
+      val entry = val::object();
+      entry.set("id", bookmark->attrOr("ID"));
+      entry.set("name", bookmark->attrOr("Name"));
+      entry.set("map", bookmark->attrOr("GenoMap"));
+      out.call<void>("push", entry);
+    }
+    return out;
+  });
+}
+
 // ---- Family Wizard ---------------------------------------------------------------------------------
 
 val wizardChildNamesB(std::string text) {
@@ -299,6 +314,7 @@ EMSCRIPTEN_BINDINGS(tressolind_editing) {
   function("defaultBookmarkName", &defaultBookmarkNameB);
   function("addBookmark", &addBookmarkB);
   function("bookmarkView", &bookmarkViewB);
+  function("bookmarkList", &bookmarkListB);
 
   function("wizardChildNames", &wizardChildNamesB);
   function("familyWizard", &familyWizardB);

@@ -11,6 +11,7 @@
 #include "binding_support.h"
 #include "tressolind/export_picture.h"
 #include "tressolind/extents.h"
+#include "tressolind/line_styles.h"
 #include "tressolind/renderer.h"
 #include "tressolind/symbol_tables.h"
 
@@ -169,6 +170,20 @@ val notationList() {
   return list;
 }
 
+// The emotional relationship types in catalogue order with their names and
+// descriptions, for toolbars, menus and the details panel.
+val emotionalTypeList() {
+  val list = val::array();
+  for (const EmotionalType& t : emotionalTypes()) {
+    val entry = val::object();
+    entry.set("value", std::string(t.value));
+    entry.set("name", std::string(t.name));
+    entry.set("description", std::string(t.description));
+    list.call<void>("push", entry);
+  }
+  return list;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tressolind_render) {
@@ -185,4 +200,5 @@ EMSCRIPTEN_BINDINGS(tressolind_render) {
   function("replaceUrls", &replaceUrlsIn);
   function("paperSizes", &paperSizeList);
   function("symbolNotations", &notationList);
+  function("emotionalTypes", &emotionalTypeList);
 }

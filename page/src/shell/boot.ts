@@ -7,6 +7,8 @@ import { errorMessage } from '../document/open';
 import { installDragAndDrop, toggleTheme, togglePanel, wireControls, type CommandRunner } from './controls';
 import { applyTranslations, showAbout, showAlphabets, showTranslateMenus } from './dialogs';
 import { installCanvas } from './canvas';
+import { installMenuBar } from './menus';
+import { installToolbars } from './toolbars';
 import { chooseAndOpen, openDocumentFile, openLinkedFile, saveDocument } from './files';
 import { decorateCommandButtons, icon } from './icons';
 import { drawWindow, wireMapTabs } from './render';
@@ -26,6 +28,8 @@ import { fitToWindow, zoomAt, zoomTo } from './view';
 export interface CommandsModule {
   runCommand: CommandRunner;
   installKeyboard?: () => void;
+  /** Whether a command id exists; menus and toolbars show the others disabled. */
+  hasCommand?: (id: string) => boolean;
 }
 
 /** Decides the layout flags from the device and the page address. */
@@ -36,6 +40,12 @@ export function detectLayout(): LayoutFlags {
   const iosLook = new URLSearchParams(location.search).has('ios') || (mobile && !/android/i.test(agent));
   return { insideHost: insideHost(), mobile, coarsePointer, iosLook, touch: coarsePointer || iosLook };
 }
+
+/** The ids shellCommand answers (zoom takes its percentage after a colon). */
+const SHELL_COMMANDS = new Set([
+  'undo', 'redo', 'open', 'save', 'saveXml', 'theme', 'panelLeft', 'panelRight', 'zoomin', 'zoomout',
+  'zoom100', 'zoom', 'fit', 'about', 'alphabets', 'translate', 'translateReset',
+]);
 
 /**
  * The shell's own commands, used for the page's buttons until (and beside)
@@ -129,6 +139,9 @@ export async function boot(commands?: CommandsModule): Promise<void> {
   // of whole flows. It can do nothing a click on the page could not.
   (window as unknown as { __tressolind: object }).__tressolind = Object.freeze({ runCommand: run });
   wireMapTabs();
+  const known = commands?.hasCommand ?? ((id: string) => SHELL_COMMANDS.has(id.replace(/:.*/s, '')));
+  installMenuBar({ run, known });
+  installToolbars({ run, known });
   installCanvas(run);
   commands?.installKeyboard?.();
   installDragAndDrop();

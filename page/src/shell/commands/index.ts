@@ -5,6 +5,7 @@
 import { isDialogOpen } from '../dialogs';
 import { panelOpen } from '../controls';
 import { hasState, layoutFlags, selectedObjects, showToast, state } from '../state';
+import { annotatingCommands } from './annotating';
 import { arrangingCommands } from './arranging';
 import { creatingCommands } from './creating';
 import { documentCommands } from './documents';
@@ -27,6 +28,7 @@ export const catalogue: readonly Command[] = [
   ...documentCommands,
   ...editingCommands,
   ...creatingCommands,
+  ...annotatingCommands,
   ...mapCommands,
   ...arrangingCommands,
   ...viewCommands,
@@ -53,6 +55,11 @@ export function commandById(id: string, arg?: string): FoundCommand | undefined 
   const command = split.arg === undefined ? plain.get(split.key) : prefixed.get(split.key);
   if (!command) return undefined;
   return { command, arg: split.arg ?? arg ?? '' };
+}
+
+/** Whether a command of this id exists (prefixed ids need their prefix to exist). */
+export function hasCommand(id: string): boolean {
+  return commandById(id) !== undefined;
 }
 
 /** The text a menu shows for an id (the id itself when unknown). */

@@ -2,6 +2,7 @@
 // symbol notation and medical options, toolbars, theme, panels and the
 // recovery copy.
 import { panelOpen, showRightTab, togglePanel, toggleTheme } from '../controls';
+import { clearGlyphCache } from '../glyphs';
 import { linkedPhotoCount } from '../render';
 import {
   fitToWindow,
@@ -53,6 +54,8 @@ function viewSwitch(id: string, label: string, field: Switch, stored: boolean): 
     enabled: always,
     run(s) {
       s[field] = !s[field];
+      // Kinship diagrams draw relationship glyphs differently.
+      if (field === 'kinship') clearGlyphCache();
       if (stored) storePreferences();
       redraw();
     },
@@ -66,6 +69,7 @@ function viewSwitch(id: string, label: string, field: Switch, stored: boolean): 
 function switchNotation(s: EditorState, key: string, medical: MedicalOptions): void {
   if (refuseWhenReadOnly()) return;
   s.medical = medical;
+  clearGlyphCache();
   transact((st) => st.document.setPathText('', NOTATION_PATH, key));
   storePreferences();
 }

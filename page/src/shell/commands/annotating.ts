@@ -1,0 +1,58 @@
+// Marking people on the map: condition presets, the index person, and the
+// special symbols (immigration, multiple cultures, secret) placed beside a
+// person.
+import { selectedPeople, showToast, state, transact } from '../state';
+import { type Command } from './types';
+import { positionOf } from './util';
+
+const somePerson = (): boolean => selectedPeople().length > 0;
+
+const SYMBOL_LABELS: Record<string, string> = {
+  Immigration: 'Immigration Symbol',
+  MultipleCultures: 'Multiple Cultures',
+  Secret: 'New Secret',
+};
+
+export const annotatingCommands: Command[] = [
+  {
+    id: 'preset:',
+    label: (code) =>
+      code === '0' ? 'Clear Symbol Fill' : state().core.conditionPresets().find((p) => String(p.code) === code)?.label ?? code,
+    enabled: somePerson,
+    run(_s, code) {
+      const people = selectedPeople();
+      if (people.length === 0) {
+        showToast('Select one or more people first.');
+        return;
+      }
+      const value = Number(code);
+      transact((st) => st.core.applyCondition(st.document, people, Number.isInteger(value) ? value : 0));
+    },
+  },
+  {
+    id: 'index',
+    label: 'Index Person',
+    enabled: somePerson,
+    run(s) {
+      const ids = [...s.selection];
+      transact((st) => st.core.toggleIndexPerson(st.document, ids));
+    },
+  },
+  {
+    id: 'sym:',
+    label: (kind) => SYMBOL_LABELS[kind] ?? kind,
+    enabled: () => selectedPeople().length === 1,
+    run(s, kind) {
+      const people = selectedPeople();
+      const at = people.length === 1 ? positionOf(people[0]) : null;
+      if (!(kind in SYMBOL_LABELS) || people.length !== 1 || at === null) {
+        if (kind in SYMBOL_LABELS) showToast('Select a person first.');
+        return;
+      }
+      const map = s.core.mapOf(s.document, people[0]);
+      transact((st) => {
+        st.selection = [st.core.addSymbol(st.document, kind, at.x, at.y, map)];
+      });
+    },
+  },
+];

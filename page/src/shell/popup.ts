@@ -1,0 +1,216 @@
+// Pop-up menus: the menus of the menu bar, the canvas menu and the GenoMap
+// tab menu all open through here. Open menus form a stack of levels (0 is
+// the root); a submenu is the next level beside its item.
+import { noteSeenLabel, translateLabel } from './dialogs';
+import { icon } from './icons';
+
+export interface MenuItem {
+  label: string;
+  /** Icon name (16 px). */
+  icon?: string;
+  /** Shortcut text shown at the right, for information only. */
+  key?: string;
+  /** When present the item shows a check column instead of its icon. */
+  checked?: boolean;
+  disabled?: boolean;
+  run?: () => unknown;
+  /** A submenu, or a function building it when it opens (so lists stay current). */
+  sub?: MenuEntry[] | (() => MenuEntry[]);
+}
+
+/** "-" is a separator. */
+export type MenuEntry = '-' | MenuItem;
+
+/** Gap kept between a menu and the window's edges. */
+const EDGE = 4;
+
+const levels: HTMLElement[] = [];
+let onClose: (() => void) | null = null;
+
+/** Whether any menu is open. */
+export function menusOpen(): boolean {
+  return levels.length > 0;
+}
+
+/** Removes every open level and runs (then forgets) the close callback. */
+export function closeMenus(): void {
+  while (levels.length > 0) levels.pop()?.remove();
+  const callback = onClose;
+  onClose = null;
+  callback?.();
+}
+
+/** Opens a root menu at a client point; any open menu is closed first. */
+export function openMenu(entries: MenuEntry[], x: number, y: number, closed?: () => void): HTMLElement {
+  closeMenus();
+  onClose = closed ?? null;
+  return showLevel(entries, x, y, 0);
+}
+
+/** An item that runs a command by id. */
+export function commandItem(
+  label: string,
+  run: () => unknown,
+  options: { icon?: string; key?: string; disabled?: boolean; checked?: boolean } = {},
+): MenuItem {
+  return { label, run, ...options };
+}
+
+function closeAbove(level: number): void {
+  while (levels.length > level + 1) levels.pop()?.remove();
+}
+
+function leadingColumn(item: MenuItem): HTMLElement {
+  const column = document.createElement('span');
+  column.className = 'menu-icon';
+  if (item.checked !== undefined) {
+    column.classList.add('menu-check');
+    if (item.checked) column.append(icon('check', 16));
+  } else if (item.icon) {
+    column.append(icon(item.icon, 16));
+  }
+  return column;
+}
+
+function buildItem(item: MenuItem, level: number): HTMLButtonElement {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.setAttribute('role', item.checked === undefined ? 'menuitem' : 'menuitemcheckbox');
+  if (item.checked !== undefined) button.setAttribute('aria-checked', String(item.checked));
+  noteSeenLabel(item.label);
+  const label = document.createElement('span');
+  label.className = 'menu-label';
+  label.textContent = translateLabel(item.label);
+  button.append(leadingColumn(item), label);
+  if (item.key) {
+    const key = document.createElement('kbd');
+    key.textContent = item.key;
+    button.append(key);
+  }
+  const sub = item.sub;
+  if (sub) {
+    const arrow = document.createElement('span');
+    arrow.className = 'sub-arrow';
+    arrow.textContent = '›';
+    button.append(arrow);
+    button.setAttribute('aria-haspopup', 'menu');
+  }
+  if (item.disabled || (!sub && !item.run)) {
+    button.disabled = true;
+    button.setAttribute('aria-disabled', 'true');
+  }
+  if (button.disabled) {
+    button.addEventListener('pointerenter', () => closeAbove(level));
+    return button;
+  }
+
+  if (sub) {
+    const openSub = (): void => {
+      // Already open beside this item: leave it (and anything deeper) alone.
+      if (levels[level + 1]?.dataset.parent === button.dataset.slot) return;
+      const rect = button.getBoundingClientRect();
+      const entries = typeof sub === 'function' ? sub() : sub;
+      const block = showLevel(entries, rect.right - 4, rect.top - 6, level + 1, rect.left);
+      block.dataset.parent = button.dataset.slot;
+    };
+    button.addEventListener('pointerenter', openSub);
+    button.addEventListener('click', openSub);
+  } else {
+    button.addEventListener('pointerenter', () => closeAbove(level));
+    button.addEventListener('click', () => {
+      closeMenus();
+      item.run?.();
+    });
+  }
+  return button;
+}
+
+/**
+ * Shows one level: entries at client (x, y). With `parentLeft` (a submenu)
+ * the block opens to the left of its parent when it would pass the window's
+ * right edge. The block is kept inside the window.
+ */
+export function showLevel(entries: MenuEntry[], x: number, y: number, level: number, parentLeft?: number): HTMLElement {
+  closeAbove(level - 1);
+  const block = document.createElement('div');
+  block.className = 'menu-pop ctx';
+  block.setAttribute('role', 'menu');
+  block.dataset.level = String(level);
+  entries.forEach((entry, index) => {
+    if (entry === '-') {
+      const rule = document.createElement('hr');
+      rule.setAttribute('role', 'separator');
+      block.append(rule);
+      return;
+    }
+    const button = buildItem(entry, level);
+    button.dataset.slot = `${level}:${index}`;
+    block.append(button);
+  });
+  // Measure where it would stand, then place it.
+  block.style.left = '0px';
+  block.style.top = '0px';
+  block.style.visibility = 'hidden';
+  document.body.append(block);
+  levels[level] = block;
+  const { width, height } = block.getBoundingClientRect();
+  const place = menuPlacement({ x, y, width, height, parentLeft, windowWidth: window.innerWidth, windowHeight: window.innerHeight });
+  block.style.left = `${place.left}px`;
+  block.style.top = `${place.top}px`;
+  block.style.visibility = '';
+  return block;
+}
+
+export interface PlacementInput {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  parentLeft?: number;
+  windowWidth: number;
+  windowHeight: number;
+}
+
+/** Where a menu block goes: beside its parent, flipped left at the right edge, clamped into the window. */
+export function menuPlacement(p: PlacementInput): { left: number; top: number } {
+  let left = p.x;
+  if (p.parentLeft !== undefined && p.x + p.width > p.windowWidth - EDGE) left = p.parentLeft - p.width + EDGE;
+  left = Math.max(EDGE, Math.min(left, p.windowWidth - p.width - EDGE));
+  const top = Math.max(EDGE, Math.min(p.y, p.windowHeight - p.height - EDGE));
+  return { left, top };
+}
+
+let closingInstalled = false;
+
+/**
+ * Closes menus on a press outside them (before the press reaches anything
+ * else), on Escape and when the window loses focus. The menu bar and its
+ * overflow button handle their own presses.
+ */
+export function installMenuClosing(): void {
+  if (closingInstalled) return;
+  closingInstalled = true;
+  window.addEventListener(
+    'pointerdown',
+    (event) => {
+      if (!menusOpen()) return;
+      const target = event.target as Element | null;
+      if (target?.closest?.('.menu-pop, #menubar, #moreBtn')) return;
+      closeMenus();
+    },
+    true,
+  );
+  window.addEventListener(
+    'keydown',
+    (event) => {
+      if (event.key !== 'Escape' || !menusOpen()) return;
+      // Escape with a menu open only closes the menu; the selection stays.
+      event.stopPropagation();
+      closeMenus();
+    },
+    true,
+  );
+  window.addEventListener('blur', () => {
+    if (menusOpen()) closeMenus();
+  });
+}
