@@ -174,6 +174,8 @@ declare module 'tressolind-core' {
     paperSizes(): { name: string; width: number; height: number }[];
     /** The three symbol notations with their titles, in menu order. */
     symbolNotations(): { key: string; title: string }[];
+    /** The 38 emotional relationship types in catalogue order, with their names and descriptions. */
+    emotionalTypes(): { value: string; name: string; description: string }[];
   }
 
   // ---- wasm/layout_bindings.cpp: AutoArrange and the arrangement commands ----
@@ -308,6 +310,8 @@ declare module 'tressolind-core' {
     addBookmark(doc: Document, name: string, map: string, x: number, y: number, scale: number): string;
     /** By ID or 1-based number. Throws "No bookmark #${ref}". */
     bookmarkView(doc: Document, ref: string): BookmarkView;
+    /** The bookmarks in document order; an absent attribute is "". */
+    bookmarkList(doc: Document): { id: string; name: string; map: string }[];
 
     /** The children a Sons or Daughters field asks for ("" for unnamed). */
     wizardChildNames(field: string): string[];
