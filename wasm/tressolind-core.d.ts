@@ -352,15 +352,21 @@ declare module 'tressolind-core' {
     toggleIndexPerson(doc: Document, ids: string[]): void;
     /**
      * A special symbol (Immigration, MultipleCultures) or a Secret placed
-     * relative to a person standing at (x, y), on `map` ("": the active map).
-     * Returns the new object's ID.
+     * relative to a person standing at (x, y) in document coordinates, on
+     * `map` ("": the active map): a special symbol 50 units right, a secret
+     * 50 left and 10 up, snapped to the grid. Returns the new object's ID.
+     * Throws for any other kind.
      */
     addSymbol(doc: Document, kind: string, x: number, y: number, map: string): string;
     /** The GenoMap an object lies on (its Position GenoMap, else the first map); "" when it does not resolve. */
     mapOf(doc: Document, id: string): string;
     /** Bend points of a pedigree link, emotional or social relationship (Position/Points). */
     bendPoints(doc: Document, id: string): DocPoint[];
-    /** Writes the rounded points joined by ", "; an empty list removes Points. */
+    /**
+     * Writes the rounded points joined by ", "; an empty list removes Points.
+     * Anything but a pedigree link, emotional or social relationship is left
+     * alone. Throws when a point is not two finite numbers.
+     */
     setBendPoints(doc: Document, id: string, points: DocPoint[]): void;
     /**
      * Applies the drag of an edit handle released (or previewed) at world
@@ -369,13 +375,17 @@ declare module 'tressolind-core' {
      * shape's or household's Position/Points (point 0 of a closed outline
      * moves the closing point too); vseg: insert after point `index`; bend:
      * replace bend point `index`; seg: insert a bend point at `index`.
+     * An index out of range, an object of the wrong kind or an id that does
+     * not resolve changes nothing; an unknown kind throws.
      */
     editHandle(doc: Document, id: string, kind: HandleKind, index: number, x: number, y: number): void;
     /**
      * Removes a vertex (kind "vertex") of a shape or household, or a bend
      * point (kind "bend"). A vertex goes only while more than 3 points remain
      * for a closed outline or household (the closing duplicate not counted),
-     * more than 2 otherwise. Returns whether a point was removed.
+     * more than 2 otherwise; removing the first vertex of a closed outline
+     * moves the closing point to the new first vertex. Returns whether a
+     * point was removed; an unknown kind throws.
      */
     removeHandlePoint(doc: Document, id: string, kind: 'vertex' | 'bend', index: number): boolean;
     /**

@@ -1,0 +1,148 @@
+// Presets, display flags, special symbols, bend points, edit handles and box
+// selection as the page calls them. Only conversions live here.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "binding_support.h"
+#include "tressolind/annotations.h"
+#include "tressolind/document.h"
+#include "tressolind/xml.h"
+
+using emscripten::val;
+using namespace tressolind;
+using tressolind::wasm::guarded;
+
+namespace {
+
+std::vector<std::string> toStrings(const val& array) {
+  std::vector<std::string> out;
+  if (array.isUndefined() || array.isNull()) return out;
+  unsigned length = array["length"].as<unsigned>();
+  out.reserve(length);
+  for (unsigned i = 0; i < length; ++i) out.push_back(array[i].as<std::string>());
+  return out;
+}
+
+val toArray(const std::vector<std::string>& items) {
+  val out = val::array();
+  for (const std::string& item : items) out.call<void>("push", item);
+  return out;
+}
+
+// [{x, y}, ...] in document coordinates.
+std::vector<Point> toPoints(const val& array) {
+  std::vector<Point> out;
+  if (array.isUndefined() || array.isNull()) return out;
+  unsigned length = array["length"].as<unsigned>();
+  out.reserve(length);
+  for (unsigned i = 0; i < length; ++i) {
+    val item = array[i];
+    val x = item["x"];
+    val y = item["y"];
+    // A point that is not two numbers would be written into the document as "NaN".
+    if (!x.isNumber() || !y.isNumber() || !std::isfinite(x.as<double>()) || !std::isfinite(y.as<double>())) {
+      throw Error("A point needs numbers x and y.");
+    }
+    out.push_back(Point{x.as<double>(), y.as<double>()});
+  }
+  return out;
+}
+
+val fromPoints(const std::vector<Point>& points) {
+  val out = val::array();
+  for (const Point& p : points) {
+    val item = val::object();
+    item.set("x", p.x);
+    item.set("y", p.y);
+    out.call<void>("push", item);
+  }
+  return out;
+}
+
+HandleKind handleKind(const std::string& name) {
+  std::optional<HandleKind> kind = handleKindOf(name);
+  if (!kind) throw Error("Unknown edit handle \"" + name + "\": use vertex, vseg, bend or seg.");
+  return *kind;
+}
+
+val conditionPresetsB() {
+  return guarded([&] {
+    val out = val::array();
+    for (const ConditionPreset& preset : conditionPresets()) {
+      val item = val::object();
+      item.set("code", preset.code);
+      item.set("label", std::string(preset.label));
+      item.set("group", std::string(preset.group));
+      out.call<void>("push", item);
+    }
+    return out;
+  });
+}
+
+void applyConditionB(GenoDocument& doc, val ids, int code) {
+  guarded([&] { applyCondition(doc, toStrings(ids), code); });
+}
+
+std::string displayFlagsB(GenoDocument& doc, std::string id) {
+  return guarded([&] { return displayFlags(doc, id); });
+}
+
+void setDisplayFlagB(GenoDocument& doc, std::string id, std::string letter, bool on) {
+  guarded([&] { setDisplayFlag(doc, id, letter, on); });
+}
+
+void toggleIndexPersonB(GenoDocument& doc, val ids) {
+  guarded([&] { toggleIndexPerson(doc, toStrings(ids)); });
+}
+
+std::string addSymbolB(GenoDocument& doc, std::string kind, double x, double y, std::string map) {
+  return guarded([&] { return addSymbol(doc, kind, Point{x, y}, map); });
+}
+
+std::string mapOfB(GenoDocument& doc, std::string id) {
+  return guarded([&] { return mapOf(doc, id); });
+}
+
+val bendPointsB(GenoDocument& doc, std::string id) {
+  return guarded([&] { return fromPoints(bendPoints(doc, id)); });
+}
+
+void setBendPointsB(GenoDocument& doc, std::string id, val points) {
+  guarded([&] { setBendPoints(doc, id, toPoints(points)); });
+}
+
+void editHandleB(GenoDocument& doc, std::string id, std::string kind, int index, double x, double y) {
+  guarded([&] { editHandle(doc, id, handleKind(kind), index, Point{x, y}); });
+}
+
+bool removeHandlePointB(GenoDocument& doc, std::string id, std::string kind, int index) {
+  return guarded([&] { return removeHandlePoint(doc, id, handleKind(kind), index); });
+}
+
+val objectsInBoxB(GenoDocument& doc, std::string map, double x1, double y1, double x2, double y2) {
+  return guarded([&] { return toArray(objectsInBox(doc, map, Point{x1, y1}, Point{x2, y2})); });
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(tressolind_annotations) {
+  using emscripten::function;
+
+  function("conditionPresets", &conditionPresetsB);
+  function("applyCondition", &applyConditionB);
+  function("displayFlags", &displayFlagsB);
+  function("setDisplayFlag", &setDisplayFlagB);
+  function("toggleIndexPerson", &toggleIndexPersonB);
+  function("addSymbol", &addSymbolB);
+  function("mapOf", &mapOfB);
+  function("bendPoints", &bendPointsB);
+  function("setBendPoints", &setBendPointsB);
+  function("editHandle", &editHandleB);
+  function("removeHandlePoint", &removeHandlePointB);
+  function("objectsInBox", &objectsInBoxB);
+}
