@@ -4,8 +4,11 @@
 // windows.
 import { effectiveDark, panelOpen } from './controls';
 import { addLabelSource, onTranslationsChanged, translateLabel } from './dialogs';
+import { bookmarkSpecs, entryDisabled, type BookmarkEntry, type MenuSpec } from './menu_rules';
 import { closeMenus, installMenuClosing, menusOpen, openMenu, type MenuEntry, type MenuItem } from './popup';
 import { notation, state, type EditorState, type ToolbarKey } from './state';
+
+export type { MenuSpec } from './menu_rules';
 
 /** What the menus need from the command catalogue. */
 export interface MenuCommands {
@@ -13,12 +16,6 @@ export interface MenuCommands {
   /** Whether a command of this id exists (entries of missing commands are shown disabled). */
   known(id: string): boolean;
 }
-
-/** One entry of a menu table. */
-export type MenuSpec =
-  | '-'
-  | { label: string; cmd: string; icon?: string; key?: string; check?: (s: EditorState) => boolean }
-  | { label: string; icon?: string; sub: () => MenuSpec[] };
 
 export interface TopMenu {
   title: string;
@@ -73,21 +70,6 @@ const TAGS: readonly [string, string][] = [
   ['DoB_DoD', 'Date of Birth - Date of Death'],
   ['Nothing', '<Nothing>'],
 ];
-
-export interface BookmarkEntry {
-  id: string;
-  name: string;
-  map: string;
-}
-
-/** The bookmark entries of the View menu: label, command and key hint per bookmark. */
-export function bookmarkSpecs(bookmarks: BookmarkEntry[]): MenuSpec[] {
-  return bookmarks.map((b, i) => ({
-    label: `${b.name || `#${i + 1}`}  (${b.map})`,
-    cmd: `bookmark:${b.id || i + 1}`,
-    key: i < 9 ? `Ctrl+${i + 1}` : undefined,
-  }));
-}
 
 function documentTag(s: EditorState): string {
   return s.document.pathText('', 'Global/Display/Tag') || 'YoB_YoD';
@@ -262,18 +244,6 @@ export const MENUS: readonly TopMenu[] = [
   },
 ];
 
-/**
- * Whether a command entry is disabled: a command that does not exist yet,
- * undo or redo with nothing to undo or redo, paste with an empty clipboard.
- */
-export function entryDisabled(id: string, s: EditorState, known: (id: string) => boolean): boolean {
-  if (!known(id)) return true;
-  if (id === 'undo') return s.undoStack.length === 0;
-  if (id === 'redo') return s.redoStack.length === 0;
-  if (id === 'paste') return s.clipboard === '';
-  return false;
-}
-
 /** Turns menu table entries into pop-up entries for the current state. */
 export function menuEntries(specs: MenuSpec[], commands: MenuCommands): MenuEntry[] {
   const s = state();
@@ -287,7 +257,7 @@ export function menuEntries(specs: MenuSpec[], commands: MenuCommands): MenuEntr
       label: spec.label,
       icon: spec.icon,
       key: spec.key,
-      disabled: entryDisabled(spec.cmd, s, commands.known),
+      disabled: entryDisabled(spec.cmd, { undo: s.undoStack.length, redo: s.redoStack.length, clipboard: s.clipboard !== '' }, commands.known),
       run: () => commands.run(spec.cmd),
     };
     if (spec.check) item.checked = spec.check(s);

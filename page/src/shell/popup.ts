@@ -3,6 +3,7 @@
 // the root); a submenu is the next level beside its item.
 import { noteSeenLabel, translateLabel } from './dialogs';
 import { icon } from './icons';
+import { menuPlacement } from './menu_rules';
 
 export interface MenuItem {
   label: string;
@@ -20,9 +21,6 @@ export interface MenuItem {
 
 /** "-" is a separator. */
 export type MenuEntry = '-' | MenuItem;
-
-/** Gap kept between a menu and the window's edges. */
-const EDGE = 4;
 
 const levels: HTMLElement[] = [];
 let onClose: (() => void) | null = null;
@@ -159,25 +157,6 @@ export function showLevel(entries: MenuEntry[], x: number, y: number, level: num
   block.style.top = `${place.top}px`;
   block.style.visibility = '';
   return block;
-}
-
-export interface PlacementInput {
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-  parentLeft?: number;
-  windowWidth: number;
-  windowHeight: number;
-}
-
-/** Where a menu block goes: beside its parent, flipped left at the right edge, clamped into the window. */
-export function menuPlacement(p: PlacementInput): { left: number; top: number } {
-  let left = p.x;
-  if (p.parentLeft !== undefined && p.x + p.width > p.windowWidth - EDGE) left = p.parentLeft - p.width + EDGE;
-  left = Math.max(EDGE, Math.min(left, p.windowWidth - p.width - EDGE));
-  const top = Math.max(EDGE, Math.min(p.y, p.windowHeight - p.height - EDGE));
-  return { left, top };
 }
 
 let closingInstalled = false;
