@@ -159,6 +159,48 @@ export function showLevel(entries: MenuEntry[], x: number, y: number, level: num
   return block;
 }
 
+function enabledItems(block: HTMLElement): HTMLButtonElement[] {
+  return [...block.querySelectorAll<HTMLButtonElement>(':scope > button:not(:disabled)')];
+}
+
+/**
+ * Arrow keys move through the open menus: up and down within a level, right
+ * into a submenu, left back to its item. Returns whether the key was used.
+ */
+function moveFocus(key: string): boolean {
+  const focused = document.activeElement instanceof HTMLButtonElement ? document.activeElement : null;
+  const inLevel = focused ? levels.findIndex((block) => block.contains(focused)) : -1;
+  const level = inLevel >= 0 ? inLevel : levels.length - 1;
+  const block = levels[level];
+  if (!block) return false;
+  const items = enabledItems(block);
+  const at = inLevel >= 0 && focused ? items.indexOf(focused) : -1;
+  switch (key) {
+    case 'ArrowDown':
+      items[(at + 1) % items.length]?.focus();
+      return true;
+    case 'ArrowUp':
+      items[at <= 0 ? items.length - 1 : at - 1]?.focus();
+      return true;
+    case 'ArrowRight': {
+      if (!focused || inLevel < 0 || focused.getAttribute('aria-haspopup') !== 'menu') return false;
+      focused.click();
+      const sub = levels[level + 1];
+      if (sub) enabledItems(sub)[0]?.focus();
+      return true;
+    }
+    case 'ArrowLeft': {
+      if (level === 0) return false;
+      const parentSlot = block.dataset.parent;
+      closeAbove(level - 1);
+      levels[level - 1]?.querySelector<HTMLButtonElement>(`:scope > button[data-slot="${parentSlot}"]`)?.focus();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 let closingInstalled = false;
 
 /**
@@ -182,10 +224,15 @@ export function installMenuClosing(): void {
   window.addEventListener(
     'keydown',
     (event) => {
-      if (event.key !== 'Escape' || !menusOpen()) return;
-      // Escape with a menu open only closes the menu; the selection stays.
-      event.stopPropagation();
-      closeMenus();
+      if (!menusOpen()) return;
+      if (event.key === 'Escape') {
+        // Escape with a menu open only closes the menu; the selection stays.
+        event.stopPropagation();
+        closeMenus();
+      } else if (moveFocus(event.key)) {
+        event.preventDefault();
+        event.stopPropagation();
+      }
     },
     true,
   );

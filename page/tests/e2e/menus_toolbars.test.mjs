@@ -113,6 +113,30 @@ describe('menu bar and toolbars', { skip: skipBrowser }, () => {
     assert.equal(await page.locator('#menubar > button.open').count(), 0);
   });
 
+  test('arrow keys move through menus and submenus; Enter runs the focused entry', async () => {
+    const focused = () => page.evaluate(() => document.activeElement.querySelector('.menu-label')?.textContent ?? null);
+    await page.locator('#menubar > button', { hasText: 'View' }).click();
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await focused(), 'Symbol notation');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await page.locator('.menu-pop').count(), 2);
+    assert.equal(await focused(), 'McGoldrick / MFI 2023 genogram');
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await page.locator('.menu-pop').count(), 1);
+    assert.equal(await focused(), 'Symbol notation');
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await focused(), 'Keep Recovery Copy on This Device', 'up from the first entry wraps to the last');
+    await page.keyboard.press('Escape');
+
+    await page.locator('#menubar > button', { hasText: 'Help' }).click();
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.locator('.modal[aria-label]').waitFor();
+    assert.equal(await page.locator('.menu-pop').count(), 0);
+    await page.keyboard.press('Escape');
+    await page.locator('.modal').waitFor({ state: 'detached' });
+  });
+
   test('Edit: undo follows its stack, commands still to come are disabled, read-only shows its check', async () => {
     await runCommand(page, 'new');
     await page.evaluate(() => window.__tressolind.runCommand('selectNone'));
