@@ -4,10 +4,10 @@
 import type { EditorState } from './state';
 
 /** One entry of a menu table. */
-export type MenuSpec =
+export type MenuRow =
   | '-'
   | { label: string; cmd: string; icon?: string; key?: string; check?: (s: EditorState) => boolean }
-  | { label: string; icon?: string; sub: () => MenuSpec[] };
+  | { label: string; icon?: string; sub: () => MenuRow[] };
 
 export interface BookmarkEntry {
   id: string;
@@ -16,7 +16,7 @@ export interface BookmarkEntry {
 }
 
 /** The bookmark entries of the View menu: label, command and key hint per bookmark. */
-export function bookmarkSpecs(bookmarks: BookmarkEntry[]): MenuSpec[] {
+export function bookmarkRows(bookmarks: BookmarkEntry[]): MenuRow[] {
   return bookmarks.map((b, i) => ({
     label: `${b.name || `#${i + 1}`}  (${b.map})`,
     cmd: `bookmark:${b.id || i + 1}`,

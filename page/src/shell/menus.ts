@@ -4,11 +4,11 @@
 // windows.
 import { effectiveDark, panelOpen } from './controls';
 import { addLabelSource, onTranslationsChanged, translateLabel } from './dialogs';
-import { bookmarkSpecs, entryDisabled, type BookmarkEntry, type MenuSpec } from './menu_rules';
+import { bookmarkRows, entryDisabled, type BookmarkEntry, type MenuRow } from './menu_rules';
 import { closeMenus, installMenuClosing, menusOpen, openMenu, type MenuEntry, type MenuItem } from './popup';
 import { notation, state, type EditorState, type ToolbarKey } from './state';
 
-export type { MenuSpec } from './menu_rules';
+export type { MenuRow } from './menu_rules';
 
 /** What the menus need from the command catalogue. */
 export interface MenuCommands {
@@ -19,7 +19,7 @@ export interface MenuCommands {
 
 export interface TopMenu {
   title: string;
-  entries: () => MenuSpec[];
+  entries: () => MenuRow[];
 }
 
 const ZOOM_PERCENTAGES = [25, 50, 75, 100, 125, 150, 200];
@@ -180,7 +180,7 @@ export const MENUS: readonly TopMenu[] = [
       '-',
       {
         label: 'Bookmarks',
-        sub: () => [{ label: 'Create Bookmark…', cmd: 'bookmarkNew' }, '-', ...bookmarkSpecs(bookmarks(state()))],
+        sub: () => [{ label: 'Create Bookmark…', cmd: 'bookmarkNew' }, '-', ...bookmarkRows(bookmarks(state()))],
       },
       '-',
       { label: 'Navigator Panel', cmd: 'panelLeft', check: () => panelOpen('left') },
@@ -245,22 +245,22 @@ export const MENUS: readonly TopMenu[] = [
 ];
 
 /** Turns menu table entries into pop-up entries for the current state. */
-export function menuEntries(specs: MenuSpec[], commands: MenuCommands): MenuEntry[] {
+export function menuEntries(rows: MenuRow[], commands: MenuCommands): MenuEntry[] {
   const s = state();
-  return specs.map((spec): MenuEntry => {
-    if (spec === '-') return '-';
-    if ('sub' in spec) {
-      const build = spec.sub;
-      return { label: spec.label, icon: spec.icon, sub: () => menuEntries(build(), commands) };
+  return rows.map((row): MenuEntry => {
+    if (row === '-') return '-';
+    if ('sub' in row) {
+      const build = row.sub;
+      return { label: row.label, icon: row.icon, sub: () => menuEntries(build(), commands) };
     }
     const item: MenuItem = {
-      label: spec.label,
-      icon: spec.icon,
-      key: spec.key,
-      disabled: entryDisabled(spec.cmd, { undo: s.undoStack.length, redo: s.redoStack.length, clipboard: s.clipboard !== '' }, commands.known),
-      run: () => commands.run(spec.cmd),
+      label: row.label,
+      icon: row.icon,
+      key: row.key,
+      disabled: entryDisabled(row.cmd, { undo: s.undoStack.length, redo: s.redoStack.length, clipboard: s.clipboard !== '' }, commands.known),
+      run: () => commands.run(row.cmd),
     };
-    if (spec.check) item.checked = spec.check(s);
+    if (row.check) item.checked = row.check(s);
     return item;
   });
 }
@@ -268,11 +268,11 @@ export function menuEntries(specs: MenuSpec[], commands: MenuCommands): MenuEntr
 /** Every label of the menu tables, submenus included (for the translation dialog). */
 export function menuLabels(): string[] {
   const labels: string[] = [];
-  const walk = (specs: MenuSpec[]): void => {
-    for (const spec of specs) {
-      if (spec === '-') continue;
-      labels.push(spec.label);
-      if ('sub' in spec) walk(spec.sub());
+  const walk = (rows: MenuRow[]): void => {
+    for (const row of rows) {
+      if (row === '-') continue;
+      labels.push(row.label);
+      if ('sub' in row) walk(row.sub());
     }
   };
   for (const menu of MENUS) {

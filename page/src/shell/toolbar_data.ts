@@ -8,7 +8,7 @@ export type Tool =
   | { cmd: string; tip: string; icon: string }
   | { cmd: string; tip: string; glyph: { kind: 'emo' | 'pre' | 'sym'; value: string } };
 
-export interface ToolbarSpec {
+export interface ToolbarTable {
   key: ToolbarKey;
   title: string;
   touchLabel: string;
@@ -58,7 +58,7 @@ function grouped<T>(groups: readonly (readonly T[])[], tool: (item: T) => Tool):
   return tools;
 }
 
-export const TOOLBARS: readonly ToolbarSpec[] = [
+export const TOOLBARS: readonly ToolbarTable[] = [
   {
     key: 'standard',
     title: 'Standard',

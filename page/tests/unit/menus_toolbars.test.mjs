@@ -7,7 +7,7 @@ import { loadPageModule } from './support.mjs';
 
 const rules = await loadPageModule('page/src/shell/toolbar_rules.ts');
 const { menuPlacement } = await loadPageModule('page/src/shell/menu_rules.ts');
-const { bookmarkSpecs } = await loadPageModule('page/src/shell/menu_rules.ts');
+const { bookmarkRows } = await loadPageModule('page/src/shell/menu_rules.ts');
 const { TOOLBARS } = await loadPageModule('page/src/shell/toolbar_data.ts');
 
 const facts = (over = {}) => ({ count: 0, people: 0, single: null, undo: 0, redo: 0, clipboard: false, ...over });
@@ -85,13 +85,13 @@ describe('toolbar enabling', () => {
 describe('bookmark entries', () => {
   test('name and map, numbered when unnamed, by ID or position, Ctrl+1 to Ctrl+9 only', () => {
     const list = Array.from({ length: 11 }, (_, i) => ({ id: i === 1 ? '' : `bm${i}`, name: i === 2 ? '' : `B${i}`, map: 'Main' }));
-    const specs = bookmarkSpecs(list);
-    assert.deepEqual(specs[0], { label: 'B0  (Main)', cmd: 'bookmark:bm0', key: 'Ctrl+1' });
-    assert.deepEqual(specs[1], { label: 'B1  (Main)', cmd: 'bookmark:2', key: 'Ctrl+2' });
-    assert.equal(specs[2].label, '#3  (Main)');
-    assert.equal(specs[8].key, 'Ctrl+9');
-    assert.equal(specs[9].key, undefined);
-    assert.equal(specs[10].key, undefined);
+    const rows = bookmarkRows(list);
+    assert.deepEqual(rows[0], { label: 'B0  (Main)', cmd: 'bookmark:bm0', key: 'Ctrl+1' });
+    assert.deepEqual(rows[1], { label: 'B1  (Main)', cmd: 'bookmark:2', key: 'Ctrl+2' });
+    assert.equal(rows[2].label, '#3  (Main)');
+    assert.equal(rows[8].key, 'Ctrl+9');
+    assert.equal(rows[9].key, undefined);
+    assert.equal(rows[10].key, undefined);
   });
 });
 
