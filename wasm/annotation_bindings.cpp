@@ -16,23 +16,10 @@
 using emscripten::val;
 using namespace tressolind;
 using tressolind::wasm::guarded;
+using tressolind::wasm::toArray;
+using tressolind::wasm::toStrings;
 
 namespace {
-
-std::vector<std::string> toStrings(const val& array) {
-  std::vector<std::string> out;
-  if (array.isUndefined() || array.isNull()) return out;
-  unsigned length = array["length"].as<unsigned>();
-  out.reserve(length);
-  for (unsigned i = 0; i < length; ++i) out.push_back(array[i].as<std::string>());
-  return out;
-}
-
-val toArray(const std::vector<std::string>& items) {
-  val out = val::array();
-  for (const std::string& item : items) out.call<void>("push", item);
-  return out;
-}
 
 // [{x, y}, ...] in document coordinates.
 std::vector<Point> toPoints(const val& array) {

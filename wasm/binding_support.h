@@ -5,8 +5,10 @@
 #include <emscripten/val.h>
 
 #include <exception>
+#include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace tressolind::wasm {
 
@@ -38,5 +40,11 @@ auto guarded(F&& f) -> decltype(f()) {
 
 // A fresh Uint8Array holding a copy of the bytes.
 emscripten::val toBytes(std::string_view bytes);
+
+// The strings of a JavaScript array (identifiers of a selection); undefined
+// and null read as none.
+std::vector<std::string> toStrings(const emscripten::val& array);
+// A JavaScript array of the strings.
+emscripten::val toArray(const std::vector<std::string>& items);
 
 }  // namespace tressolind::wasm

@@ -34,6 +34,21 @@ val toBytes(std::string_view bytes) {
   return view.call<val>("slice");
 }
 
+std::vector<std::string> toStrings(const val& array) {
+  std::vector<std::string> out;
+  if (array.isUndefined() || array.isNull()) return out;
+  unsigned length = array["length"].as<unsigned>();
+  out.reserve(length);
+  for (unsigned i = 0; i < length; ++i) out.push_back(array[i].as<std::string>());
+  return out;
+}
+
+val toArray(const std::vector<std::string>& items) {
+  val out = val::array();
+  for (const std::string& item : items) out.call<void>("push", item);
+  return out;
+}
+
 }  // namespace tressolind::wasm
 
 namespace {

@@ -15,23 +15,10 @@
 using emscripten::val;
 using namespace tressolind;
 using tressolind::wasm::guarded;
+using tressolind::wasm::toArray;
+using tressolind::wasm::toStrings;
 
 namespace {
-
-std::vector<std::string> toStrings(const val& array) {
-  std::vector<std::string> out;
-  if (array.isUndefined() || array.isNull()) return out;
-  unsigned length = array["length"].as<unsigned>();
-  out.reserve(length);
-  for (unsigned i = 0; i < length; ++i) out.push_back(array[i].as<std::string>());
-  return out;
-}
-
-val toArray(const std::vector<std::string>& items) {
-  val out = val::array();
-  for (const std::string& item : items) out.call<void>("push", item);
-  return out;
-}
 
 // A text field of a plain object; "" when absent.
 std::string field(const val& object, const char* name) {
@@ -106,6 +93,22 @@ val addPickedEmotionalB(GenoDocument& doc, val selected, std::string clicked, st
 
 std::string addEmotionalB(GenoDocument& doc, std::string first, std::string second, std::string kind) {
   return guarded([&] { return addEmotionalRelationship(doc, first, second, orDefault(kind, "Friendship")); });
+}
+
+std::string addSocialB(GenoDocument& doc, std::string first, std::string second, std::string connection) {
+  return guarded([&] { return addSocialRelationship(doc, first, second, orDefault(connection, "Other")); });
+}
+
+bool addCoupleMarkB(GenoDocument& doc, std::string family, std::string letter, double distance) {
+  return guarded([&] { return addCoupleMark(doc, family, letter, distance); });
+}
+
+bool addCoupleMarkAtB(GenoDocument& doc, std::string family, std::string letter, double x) {
+  return guarded([&] { return addCoupleMarkAt(doc, family, letter, x); });
+}
+
+void clearCoupleMarksB(GenoDocument& doc, std::string family) {
+  guarded([&] { clearCoupleMarks(doc, family); });
 }
 
 int setEmotionalKindB(GenoDocument& doc, val ids, std::string kind) {
@@ -289,6 +292,10 @@ EMSCRIPTEN_BINDINGS(tressolind_editing) {
 
   function("addEmotionalRelationship", &addEmotionalB);
   function("setEmotionalKind", &setEmotionalKindB);
+  function("addSocialRelationship", &addSocialB);
+  function("addCoupleMark", &addCoupleMarkB);
+  function("addCoupleMarkAt", &addCoupleMarkAtB);
+  function("clearCoupleMarks", &clearCoupleMarksB);
   function("swapEntities", &swapEntitiesB);
   function("makeTwins", &makeTwinsB);
   function("setTwinKind", &setTwinKindB);

@@ -264,6 +264,18 @@ declare module 'tressolind-core' {
 
     /** kind "": "Friendship". Returns the identifier ("EmotionalRelationships#n"). */
     addEmotionalRelationship(doc: Document, id1: string, id2: string, kind: string): string;
+    /** connection "": "Other". Returns the identifier ("SocialRelationships#n"). */
+    addSocialRelationship(doc: Document, id1: string, id2: string, connection: string): string;
+    /**
+     * Appends mark s, r, d or m to a family's couple line `distance` units
+     * from its left end (rounded, kept on the line). False when the id is not
+     * a family or the letter not a mark.
+     */
+    addCoupleMark(doc: Document, family: string, letter: string, distance: number): boolean;
+    /** addCoupleMark for a click at document x on the couple line. */
+    addCoupleMarkAt(doc: Document, family: string, letter: string, x: number): boolean;
+    /** Removes every mark of a family's couple line. */
+    clearCoupleMarks(doc: Document, family: string): void;
     /** Sets the kind of the emotional relationships among the ids; returns how many. */
     setEmotionalKind(doc: Document, ids: string[], kind: string): number;
     /** Exchanges Entity1 and Entity2 of an emotional or social relationship. */

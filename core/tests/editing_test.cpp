@@ -329,6 +329,52 @@ TEST(EditingRelationships, AddSetKindAndSwap) {
   EXPECT_FALSE(swapEntities(d, "a"));
 }
 
+TEST(EditingRelationships, SocialRelationshipFromPersonOrEntity) {
+  GenoDocument d = doc("<Individuals>" + person("a", "0,0") + "</Individuals>" +
+                       "<SocialEntities><SocialEntity ID=\"school\"/></SocialEntities>");
+  std::string made = addSocialRelationship(d, "a", "school");
+  EXPECT_EQ(made, "SocialRelationships#0");
+  EXPECT_EQ(xmlOf(d, made),
+            "<SocialRelationship Connection=\"Other\" Entity1=\"a\" Entity2=\"school\">"
+            "<Display Pattern=\"-\"><Arrow End=\"Y\"/></Display></SocialRelationship>");
+  EXPECT_EQ(resolveObject(d, addSocialRelationship(d, "school", "a", "Caretaker")).element->attrOr("Connection"),
+            "Caretaker");
+}
+
+TEST(EditingRelationships, CoupleMarksMeasuredFromTheLeftEnd) {
+  // A couple line from x = 20 to x = 80: 60 units long.
+  const std::string family =
+      "<Families><Family ID=\"f\"><Position>50,-40<Top><Left>20,-40</Left><Right>80,-40</Right></Top></Position>"
+      "</Family></Families>";
+  struct Case {
+    std::string_view letter;
+    double distance;
+    std::string expected;  // the Relationships text after the mark, "" when refused
+  } cases[] = {
+      {"s", 12.6, "s13"},
+      {"d", 75, "d60"},   // beyond the right end: at the right end
+      {"r", -4, "r0"},    // before the left end: at the left end
+      {"m", 30, "m30"},
+      {"x", 30, ""},      // not a mark letter
+      {"sd", 30, ""},
+  };
+  for (const Case& c : cases) {
+    GenoDocument d = doc(family);
+    EXPECT_EQ(addCoupleMark(d, "f", c.letter, c.distance), !c.expected.empty()) << c.letter;
+    EXPECT_EQ(pathText(resolveObject(d, "f").element, "Relationships"), c.expected) << c.letter;
+  }
+
+  GenoDocument d = doc(family);
+  addCoupleMark(d, "f", "s", 10);
+  addCoupleMark(d, "f", "d", 40);
+  EXPECT_EQ(pathText(resolveObject(d, "f").element, "Relationships"), "s10d40") << "marks accumulate";
+  EXPECT_FALSE(addCoupleMark(d, "nobody", "s", 10));
+  EXPECT_TRUE(addCoupleMarkAt(d, "f", "m", 32.6));
+  EXPECT_EQ(pathText(resolveObject(d, "f").element, "Relationships"), "s10d40m13") << "a click at x = 32.6";
+  clearCoupleMarks(d, "f");
+  EXPECT_EQ(xmlOf(d, "f").find("Relationships"), std::string::npos);
+}
+
 // ---- twins ----------------------------------------------------------------------------------
 
 std::string twinFamilies() {

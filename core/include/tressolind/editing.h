@@ -121,6 +121,22 @@ int setEmotionalKind(GenoDocument& doc, const std::vector<std::string>& ids, std
 // whether the identifier named one.
 bool swapEntities(GenoDocument& doc, std::string_view relationship);
 
+// Appends a social relationship from the first end (a person or social
+// entity) to the second, with a connection (`Other` when empty), drawn
+// dashed with an arrow at the second end; returns its identifier.
+std::string addSocialRelationship(GenoDocument& doc, std::string_view id1, std::string_view id2,
+                                  std::string_view connection = "Other");
+
+// Appends a separation or divorce mark (`s`, `r`, `d` or `m`) to a family's
+// couple line `distance` units from its left end, rounded and kept on the
+// line. False (nothing changed) when the identifier is not a family or the
+// letter is not a mark.
+bool addCoupleMark(GenoDocument& doc, std::string_view family, std::string_view letter, double distance);
+// The same for a click at document x `clickX` on the couple line.
+bool addCoupleMarkAt(GenoDocument& doc, std::string_view family, std::string_view letter, double clickX);
+// Removes every mark of the family's couple line.
+void clearCoupleMarks(GenoDocument& doc, std::string_view family);
+
 // Makes the people twins in the family where all of them are children. False,
 // with nothing changed, when they are fewer than two or share no family.
 bool makeTwins(GenoDocument& doc, const std::vector<std::string>& people, std::string_view kind = "Fraternal");

@@ -1,10 +1,12 @@
 // Emotional relationships between people, and twins: groups of children of
 // one family drawn from a common apex.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "tressolind/editing.h"
+#include "tressolind/jsformat.h"
 
 namespace tressolind {
 
@@ -41,6 +43,48 @@ std::string addEmotionalRelationship(GenoDocument& doc, std::string_view id1, st
   relationship->setAttr("Entity2", second);
   XmlElement& added = doc.coll("EmotionalRelationships").appendElement(std::move(relationship));
   return objectIdentifier(doc, added);
+}
+
+std::string addSocialRelationship(GenoDocument& doc, std::string_view id1, std::string_view id2,
+                                  std::string_view connection) {
+  std::string first = endId(doc, id1);
+  std::string second = endId(doc, id2);
+  auto relationship = makeElement("SocialRelationship");
+  relationship->setAttr("Connection", connection.empty() ? "Other"sv : connection);
+  relationship->setAttr("Entity1", first);
+  relationship->setAttr("Entity2", second);
+  XmlElement& display = relationship->appendElement(makeElement("Display"));
+  display.setAttr("Pattern", "-");
+  display.appendElement(makeElement("Arrow")).setAttr("End", "Y");
+  XmlElement& added = doc.coll("SocialRelationships").appendElement(std::move(relationship));
+  return objectIdentifier(doc, added);
+}
+
+bool addCoupleMark(GenoDocument& doc, std::string_view familyId, std::string_view letter, double distance) {
+  XmlElement* family = objectOfTag(doc, familyId, "Family");
+  if (!family || letter.size() != 1 || std::string_view("srdm").find(letter[0]) == std::string_view::npos) return false;
+  FamGeom g = doc.famGeom(*family);
+  const double length = std::abs(g.tr.x - g.tl.x);
+  // A click off either end of the line puts the mark at that end.
+  const double at = std::clamp(std::round(std::isfinite(distance) ? distance : 0), 0.0, std::round(length));
+  std::string marks = trim(pathText(family, "Relationships"));
+  marks += letter;
+  marks += jsNumber(at);
+  setText(ensurePath(*family, "Relationships"), marks);
+  return true;
+}
+
+bool addCoupleMarkAt(GenoDocument& doc, std::string_view familyId, std::string_view letter, double clickX) {
+  const XmlElement* family = objectOfTag(doc, familyId, "Family");
+  if (!family) return false;
+  FamGeom g = doc.famGeom(*family);
+  return addCoupleMark(doc, familyId, letter, clickX - std::min(g.tl.x, g.tr.x));
+}
+
+void clearCoupleMarks(GenoDocument& doc, std::string_view familyId) {
+  XmlElement* family = objectOfTag(doc, familyId, "Family");
+  if (!family) return;
+  while (XmlElement* marks = firstChild(family, "Relationships")) removeChild(*family, marks);
 }
 
 int setEmotionalKind(GenoDocument& doc, const std::vector<std::string>& ids, std::string_view kind) {

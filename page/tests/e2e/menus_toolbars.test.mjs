@@ -264,6 +264,35 @@ describe('menu bar and toolbars', { skip: skipBrowser }, () => {
     assert.deepEqual(pressed, ['emo:Hostile']);
   });
 
+  test('picks from the genogram toolbar: a divorce mark where the couple line is clicked, a social relationship', async () => {
+    await openXml(COUPLE);
+    const recovered = () => page.evaluate(() => JSON.parse(localStorage.getItem('tressolind:last')).xml);
+    await page.click('#toolbar .tb[data-tool="mark:d"]');
+    assert.equal(await toastText(page, /couple line/), 'Click the couple line where the mark goes. Esc cancels.');
+    await page.locator('#world g.obj[data-id="ind3"] .hit').first().click({ force: true });
+    assert.equal(await toastText(page, /Click on/), 'Click on a couple line.');
+    await page.click('#toolbar .tb[data-tool="mark:d"]');
+    // A quarter of the way along the couple line from (0, 40) to (100, 40) on the canvas.
+    const at = await page.evaluate(() => {
+      const [s, x, y] = /scale\(([^)]+)\) translate\(([^ ]+) ([^)]+)\)/
+        .exec(document.getElementById('world').getAttribute('transform'))
+        .slice(1)
+        .map(Number);
+      const rect = document.getElementById('canvas').getBoundingClientRect();
+      return { x: rect.left + (25 + x) * s, y: rect.top + (40 + y) * s };
+    });
+    await page.mouse.click(at.x, at.y);
+    assert.match(await recovered(), /<Relationships>d25<\/Relationships>/);
+
+    await select('ind3');
+    await page.click('#toolbar .tb[data-tool="socialRel"]');
+    await page.locator('#world g.obj[data-id="ind3"] .hit').first().click({ force: true });
+    assert.equal(await toastText(page, /Pick another/), 'Pick another person or organization.');
+    await page.click('#toolbar .tb[data-tool="socialRel"]');
+    await page.locator('#world g.obj[data-id="ind1"] .hit').first().click({ force: true });
+    assert.match(await recovered(), /<SocialRelationship Connection="Other" Entity1="ind3" Entity2="ind1">/);
+  });
+
   test('switching the notation draws the emotional glyphs again', async () => {
     const drawing = () => page.locator('#toolbar .tb[data-tool="emo:Distant"] svg').innerHTML();
     await runCommand(page, 'notation:mcgoldrick');

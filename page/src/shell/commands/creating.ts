@@ -3,7 +3,7 @@
 // links made by clicking a second object, and emotional relationships. Each
 // change is one transaction and selects what the user will want next.
 import { selectedPeople, showToast, singleSelected, state, tagOf, transact, viewCentre, type EditorState, type PickMode } from '../state';
-import { startPick, type PickKind } from './pick';
+import { startPick, type DocPoint, type PickKind } from './pick';
 import { always, type Command } from './types';
 import { messageOf } from './util';
 import { runFamilyWizard } from './wizard';
@@ -105,6 +105,34 @@ function completePersonPick(target: string, pick: PickMode): void {
   });
 }
 
+/** A social relationship: the clicked person or organization, not one of the sources. */
+function completeSocialPick(target: string, pick: PickMode): void {
+  const tag = tagOf(target);
+  if ((tag !== 'Individual' && tag !== 'SocialEntity') || pick.sources.includes(target)) {
+    showToast('Pick another person or organization.');
+    return;
+  }
+  transact((st) => {
+    for (const source of pick.sources) st.core.addSocialRelationship(st.document, source, target, pick.type);
+  });
+}
+
+/** A separation or divorce mark where the couple line was clicked. */
+function completeMarkPick(target: string, pick: PickMode, point?: DocPoint): void {
+  if (tagOf(target) !== 'Family' || !point) {
+    showToast('Click on a couple line.');
+    return;
+  }
+  transact((st) => void st.core.addCoupleMarkAt(st.document, target, pick.type, point.x));
+}
+
+const MARK_LABELS: Record<string, string> = {
+  s: 'Separation (click the couple line)',
+  r: 'Separation Repaired',
+  d: 'Divorce',
+  m: 'Divorce Repaired',
+};
+
 function linkPick(id: string, label: string, kind: PickKind): Command {
   return {
     id,
@@ -182,6 +210,20 @@ export const creatingCommands: Command[] = [
       } else {
         showToast('Select two people, or one person and then click the other.');
       }
+    },
+  },
+  {
+    id: 'socialRel',
+    label: 'New Social Relationship',
+    enabled: () => selectedPeople().length > 0 || tagOf(singleSelected() ?? '') === 'SocialEntity',
+    run: () => void startPick('social', completeSocialPick, 'Other'),
+  },
+  {
+    id: 'mark:',
+    label: (letter) => MARK_LABELS[letter] ?? letter,
+    enabled: always,
+    run(_s, letter) {
+      if (letter in MARK_LABELS) startPick('mark', completeMarkPick, letter);
     },
   },
   {
