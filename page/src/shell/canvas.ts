@@ -23,6 +23,7 @@ import {
   type Point,
   type Tap,
 } from './canvas_geometry';
+import { showDrawing } from './drawing';
 import { onLongPress, swallowNextClick } from './longpress';
 import { onDrawHandles, onRedraw, rendererOptions } from './render';
 import { layoutFlags, redraw, selectedObjects, setSelection, showToast, state, transact } from './state';
@@ -181,7 +182,7 @@ function preview(current: Drag, change: (scratch: Document) => void): void {
   try {
     scratch = s.core.Document.parse(current.base);
     change(scratch);
-    layer.innerHTML = s.core.renderMap(scratch, s.document.activeMap, rendererOptions(), s.selection);
+    showDrawing(layer, s.core.renderMap(scratch, s.document.activeMap, rendererOptions(), s.selection));
     current.previewed = true;
     drawHandles();
   } catch (error) {
@@ -529,6 +530,27 @@ function onPointerCancel(e: PointerEvent): void {
 
 // ---- installation -------------------------------------------------------------------------
 
+/**
+ * Keeps the canvas sized in pixels to its stage. Sized in percentages, the
+ * canvas takes part in every layout of the window (a changed status text or
+ * tab) and each time Chromium lays out every element of the drawing again,
+ * which takes seconds on a large map; with a fixed size it only does so when
+ * the stage really changes size.
+ */
+function sizeCanvasToStage(canvas: SVGSVGElement): void {
+  const stage = canvas.parentElement;
+  if (!stage || typeof ResizeObserver === 'undefined') return;
+  const apply = (width: number, height: number): void => {
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+  };
+  new ResizeObserver((entries) => {
+    const box = entries[entries.length - 1].contentRect;
+    apply(box.width, box.height);
+  }).observe(stage);
+  apply(stage.clientWidth, stage.clientHeight);
+}
+
 /** Installs the canvas's handlers (once, at boot); `runner` dispatches command ids. */
 export function installCanvas(runner: CommandRunner): void {
   run = runner;
@@ -536,6 +558,7 @@ export function installCanvas(runner: CommandRunner): void {
   onDrawHandles(drawHandles);
   onRedraw(() => canvasElement()?.classList.toggle('inking', state().inkMode !== null));
   if (!canvas) return;
+  sizeCanvasToStage(canvas);
 
   canvas.addEventListener(
     'wheel',

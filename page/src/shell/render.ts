@@ -3,6 +3,7 @@
 // status line and the app bar. Nothing is drawn incrementally. Panels,
 // toolbars and canvas handles of other modules hook in with onRedraw.
 import type { RenderOptions } from 'tressolind-core';
+import { showDrawing } from './drawing';
 import { applyViewport, activeMapExtent } from './view';
 import { displayedName, layoutFlags, notation, setRedrawer, state } from './state';
 import { storeRecovery } from './storage';
@@ -77,7 +78,7 @@ function drawMap(world: SVGGElement): void {
     svg = '';
   }
   // The renderer escapes document text; the page's policy refuses any script.
-  world.innerHTML = svg;
+  showDrawing(world, svg);
   if (!s.pageBoxes) return;
   const first = world.firstChild;
   let pages;

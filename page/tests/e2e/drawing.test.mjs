@@ -1,0 +1,92 @@
+// Redrawing in the built page: objects whose drawing did not change keep
+// their nodes, changed ones (and ones changed in the page since) are drawn
+// afresh, and the canvas follows the size of its stage in pixels.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { openEditor, openThroughInput, runCommand, skipBrowser, startBrowser } from './harness.mjs';
+import { loadCore } from '../unit/support.mjs';
+
+const person = (id, gender, x) => `<Individual ID="${id}"><Gender>${gender}</Gender><Position>${x},0</Position></Individual>`;
+const DOC =
+  '<?xml version="1.0" encoding="UTF-8"?><GenoPro><GenoMaps><GenoMap Name="Main"/></GenoMaps><Individuals>' +
+  person('ind1', 'M', 0) +
+  person('ind2', 'F', 100) +
+  person('ind3', 'M', 300) +
+  '</Individuals></GenoPro>';
+
+describe('redrawing', { skip: skipBrowser }, () => {
+  let browser;
+  let page;
+
+  before(async () => {
+    browser = await startBrowser();
+    page = browser.page;
+    await openEditor(page, browser.url);
+    await openThroughInput(page, 'three.xml', Buffer.from(DOC));
+  });
+
+  after(async () => {
+    await browser?.close();
+  });
+
+  /** Tags every drawn object's node, then after `step` reports which nodes are still the tagged ones. */
+  async function keptAfter(step) {
+    await page.evaluate(() => {
+      for (const g of document.querySelectorAll('#world > g.obj')) g.__tag = g.dataset.id;
+    });
+    await step();
+    return page.evaluate(() =>
+      Object.fromEntries([...document.querySelectorAll('#world > g.obj')].map((g) => [g.dataset.id, g.__tag === g.dataset.id])),
+    );
+  }
+
+  test('only what looks different is drawn afresh', async () => {
+    await page.locator('#world g.obj[data-id="ind1"] .hit').first().click({ force: true });
+    assert.deepEqual(await keptAfter(() => runCommand(page, 'selectNone')), { ind1: false, ind2: true, ind3: true });
+    assert.equal(await page.locator('#world g.obj.sel').count(), 0);
+    assert.deepEqual(await keptAfter(() => runCommand(page, 'selectNone')), { ind1: true, ind2: true, ind3: true });
+  });
+
+  test('a node changed in the page is drawn afresh at the next redraw', async () => {
+    await page.evaluate(() => document.querySelector('#world g.obj[data-id="ind2"]').setAttribute('opacity', '0.15'));
+    await page.waitForTimeout(10);
+    assert.deepEqual(await keptAfter(() => runCommand(page, 'selectNone')), { ind1: true, ind2: false, ind3: true });
+    assert.equal(await page.locator('#world g.obj[data-id="ind2"]').getAttribute('opacity'), null);
+  });
+
+  test('an edit redraws the objects it changed and keeps the order of the drawing', async () => {
+    const kept = await keptAfter(async () => {
+      await page.locator('#world g.obj[data-id="ind1"] .hit').first().click({ force: true });
+      await page.keyboard.press('s');
+    });
+    assert.equal(kept.ind3, true);
+    // The objects in the page stand in the renderer's order for the edited document.
+    const xml = await page.evaluate(() => JSON.parse(localStorage.getItem('tressolind:last')).xml);
+    const core = await loadCore();
+    const doc = core.Document.parse(xml);
+    const expected = [...core.renderMap(doc, doc.activeMap, {}, []).matchAll(/<g class="obj [^"]*" data-id="([^"]*)"/g)]
+      .map((m) => m[1])
+      .filter((id) => !id.startsWith('PedigreeLinks#'));
+    doc.delete();
+    const order = await page.$$eval('#world > g.obj', (groups) => groups.map((g) => g.dataset.id));
+    assert.deepEqual(order, expected);
+    await runCommand(page, 'undo');
+    assert.equal(await page.locator('#world > g.obj').count(), 3);
+  });
+
+  test('the canvas is sized in pixels to its stage and follows it', async () => {
+    /** How far the canvas's set size is from its stage's, in pixels. */
+    const mismatch = () =>
+      page.evaluate(() => {
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        const canvas = document.getElementById('canvas').style;
+        if (!canvas.width.endsWith('px') || !canvas.height.endsWith('px')) return Infinity;
+        return Math.max(Math.abs(parseFloat(canvas.width) - stage.width), Math.abs(parseFloat(canvas.height) - stage.height));
+      });
+    assert.ok((await mismatch()) < 0.5);
+    const before = await page.evaluate(() => document.getElementById('canvas').style.width);
+    await page.setViewportSize({ width: 1000, height: 700 });
+    await page.waitForFunction((old) => document.getElementById('canvas').style.width !== old, before);
+    assert.ok((await mismatch()) < 0.5);
+  });
+});
