@@ -13,8 +13,15 @@ function canvas(): SVGSVGElement | null {
   return document.getElementById('canvas') as SVGSVGElement | null;
 }
 
+/**
+ * Where the canvas is on screen. The canvas covers its stage from the
+ * top-left corner and takes the stage's size in pixels once the stage has
+ * been laid out, so the stage tells the current size even in the frame where
+ * it just changed (panels, toolbars).
+ */
 function canvasRect(): DOMRect {
-  return canvas()?.getBoundingClientRect() ?? new DOMRect(0, 0, 0, 0);
+  const area = document.getElementById('stage') ?? canvas();
+  return area?.getBoundingClientRect() ?? new DOMRect(0, 0, 0, 0);
 }
 
 /** The bounding box of the active GenoMap's drawing, in world coordinates. */
