@@ -74,6 +74,27 @@ describe('redrawing', { skip: skipBrowser }, () => {
     assert.equal(await page.locator('#world > g.obj').count(), 3);
   });
 
+  test('fitting right after the stage changed size centres the map in the new stage', async () => {
+    const offsets = await page.evaluate(async () => {
+      /** How far the drawing's centre is from the stage's, after a fit. */
+      const offset = async () => {
+        await window.__tressolind.runCommand('fit');
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        const drawn = document.getElementById('world').getBoundingClientRect();
+        return [drawn.left + drawn.width / 2 - (stage.left + stage.width / 2), drawn.top + drawn.height / 2 - (stage.top + stage.height / 2)];
+      };
+      const settled = await offset();
+      await window.__tressolind.runCommand('bar:emotional');
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50)));
+      // Showing the toolbar again makes the stage shorter; the fit runs before the canvas has followed.
+      await window.__tressolind.runCommand('bar:emotional');
+      const hurried = await offset();
+      return { settled, hurried };
+    });
+    const { settled, hurried } = offsets;
+    assert.ok(Math.abs(hurried[0] - settled[0]) < 1 && Math.abs(hurried[1] - settled[1]) < 1, JSON.stringify(offsets));
+  });
+
   test('the canvas is sized in pixels to its stage and follows it', async () => {
     /** How far the canvas's set size is from its stage's, in pixels. */
     const mismatch = () =>
