@@ -313,7 +313,8 @@ function startPinch(): void {
 }
 
 function onPointerDown(e: PointerEvent): void {
-  const canvas = e.currentTarget as SVGSVGElement;
+  const canvas = canvasElement();
+  if (!canvas) return;
   // What was pressed is read first: closing a panel below redraws the map
   // and takes the pressed element out of the page.
   const target = e.target as Element;
@@ -560,30 +561,48 @@ export function installCanvas(runner: CommandRunner): void {
   if (!canvas) return;
   sizeCanvasToStage(canvas);
 
-  canvas.addEventListener(
+  // The handlers listen on the stage: while a zoom settles on a large map the
+  // canvas is scaled and may not cover all of it (see applyViewport), and a
+  // press or wheel there is still the canvas's. Presses on the stage's own
+  // controls (zoom buttons, GenoMap tabs, the start card) are not.
+  const surface = (canvas.parentElement ?? canvas) as HTMLElement;
+  const onCanvas = (e: Event): boolean => e.target === surface || canvas.contains(e.target as Node);
+  const forCanvas =
+    <E extends Event>(handler: (e: E) => void) =>
+    (e: E): void => {
+      if (onCanvas(e)) handler(e);
+    };
+
+  surface.addEventListener(
     'wheel',
-    (e) => {
+    forCanvas((e: WheelEvent) => {
       e.preventDefault();
       if (e.deltaY === 0) return;
       zoomAt(e.deltaY < 0 ? WHEEL_ZOOM : 1 / WHEEL_ZOOM, { x: e.clientX, y: e.clientY });
-    },
+    }),
     { passive: false },
   );
-  canvas.addEventListener('pointerdown', onPointerDown);
-  canvas.addEventListener('pointermove', onPointerMove);
-  canvas.addEventListener('pointerup', onPointerUp);
-  canvas.addEventListener('pointercancel', onPointerCancel);
+  surface.addEventListener('pointerdown', forCanvas(onPointerDown));
+  surface.addEventListener('pointermove', forCanvas(onPointerMove));
+  surface.addEventListener('pointerup', forCanvas(onPointerUp));
+  surface.addEventListener('pointercancel', forCanvas(onPointerCancel));
 
   // Browsers send a double click for two taps too: only a mouse's own counts.
-  canvas.addEventListener('dblclick', (e) => {
-    if (performance.now() - lastTouchTime < TOUCH_ECHO_MS) return;
-    doubleAction(elementAt(e.clientX, e.clientY));
-  });
+  surface.addEventListener(
+    'dblclick',
+    forCanvas((e: MouseEvent) => {
+      if (performance.now() - lastTouchTime < TOUCH_ECHO_MS) return;
+      doubleAction(elementAt(e.clientX, e.clientY));
+    }),
+  );
 
-  canvas.addEventListener('contextmenu', (e) => {
-    e.preventDefault();
-    openCanvasMenu(e.clientX, e.clientY, elementAt(e.clientX, e.clientY));
-  });
+  surface.addEventListener(
+    'contextmenu',
+    forCanvas((e: MouseEvent) => {
+      e.preventDefault();
+      openCanvasMenu(e.clientX, e.clientY, elementAt(e.clientX, e.clientY));
+    }),
+  );
 
   // A finger or pen held still: the touch user's right click. The release
   // that follows must not act as a click or a tap.

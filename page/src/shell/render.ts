@@ -167,7 +167,7 @@ export function drawWindow(): void {
   const world = byId<SVGGElement>('world');
   if (world) drawMap(world);
   for (const step of afterDrawing) step();
-  applyViewport();
+  applyViewport(true);
 
   const summary = s.document.summary();
   const active = s.document.activeMap;

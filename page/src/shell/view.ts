@@ -2,7 +2,7 @@
 // follows it, zooming and fitting. Documents store y upwards and the canvas
 // has y downwards, so document point (px, py) is drawn at world (px, -py).
 import type { Extent } from 'tressolind-core';
-import { state } from './state';
+import { state, type Viewport } from './state';
 
 const FIT_MIN = 0.1;
 const FIT_MAX = 3;
@@ -30,10 +30,23 @@ export function activeMapExtent(): Extent {
   return s.core.mapExtent(s.document, s.document.activeMap);
 }
 
-/** Applies the viewport: the world transform, the dot pattern and the zoom value. */
-export function applyViewport(): void {
-  const { x, y, s } = state().viewport;
+/** The viewport the world transform was last written with. */
+let drawn: Viewport | null = null;
+let settleTimer: ReturnType<typeof setTimeout> | undefined;
+
+/** How long zooming must rest before a large drawing is drawn at its new scale. */
+export const ZOOM_SETTLE_MS = 180;
+/** Drawings with more objects than this are zoomed in two steps (see applyViewport). */
+export const LARGE_DRAWING = 400;
+
+function writeViewport(): void {
+  if (settleTimer !== undefined) clearTimeout(settleTimer);
+  settleTimer = undefined;
+  const v = state().viewport;
+  const { x, y, s } = v;
   document.getElementById('world')?.setAttribute('transform', `scale(${s}) translate(${-x} ${-y})`);
+  const c = canvas();
+  if (c && c.style.transform) c.style.transform = '';
   const dots = document.getElementById('dots');
   if (dots) {
     dots.setAttribute('width', String(20 * s));
@@ -45,8 +58,38 @@ export function applyViewport(): void {
   // view zooms out.
   const grid = document.getElementById('grid');
   if (grid) grid.style.opacity = String(Math.max(0, Math.min(1, (20 * s - 4) / 8)));
+  drawn = { x, y, s };
+}
+
+/**
+ * Applies the viewport: the world transform, the dot pattern and the zoom
+ * value. Chromium lays out every text of the drawing again whenever the
+ * world's scale changes, which takes a noticeable time on a large map; there
+ * a change of scale first shows the drawing as it is, scaled by the canvas
+ * (cheap, composited), and the world is drawn at the new scale once zooming
+ * has rested for ZOOM_SETTLE_MS. `now` draws at the new scale at once.
+ */
+export function applyViewport(now = false): void {
+  const v = state().viewport;
   const zoomVal = document.getElementById('zoomVal');
-  if (zoomVal) zoomVal.textContent = `${Math.round(s * 100)}%`;
+  if (zoomVal) zoomVal.textContent = `${Math.round(v.s * 100)}%`;
+  const c = canvas();
+  const large = (document.getElementById('world')?.childElementCount ?? 0) > LARGE_DRAWING;
+  if (now || !drawn || !c || !large || v.s === drawn.s) {
+    writeViewport();
+    return;
+  }
+  // The drawing made for `drawn`, moved and scaled to where the viewport wants it.
+  const k = v.s / drawn.s;
+  c.style.transformOrigin = '0 0';
+  c.style.transform = `translate(${(drawn.x - v.x) * v.s}px, ${(drawn.y - v.y) * v.s}px) scale(${k})`;
+  if (settleTimer !== undefined) clearTimeout(settleTimer);
+  settleTimer = setTimeout(writeViewport, ZOOM_SETTLE_MS);
+}
+
+/** Whether a change of scale is still waiting to be drawn. */
+export function zoomSettling(): boolean {
+  return settleTimer !== undefined;
 }
 
 /** The world point under a screen point. */

@@ -95,6 +95,57 @@ describe('redrawing', { skip: skipBrowser }, () => {
     assert.ok(Math.abs(hurried[0] - settled[0]) < 1 && Math.abs(hurried[1] - settled[1]) < 1, JSON.stringify(offsets));
   });
 
+  test('on a large map a zoom shows the scaled drawing at once and draws it at the new scale once zooming rests', async () => {
+    // 30 rows of 15 people: more objects than the page redraws at every zoom step.
+    const people = [];
+    for (let i = 0; i < 450; i++) {
+      people.push(`<Individual ID="p${i}"><Gender>${i % 2 ? 'F' : 'M'}</Gender><Position>${(i % 15) * 80},${-Math.floor(i / 15) * 80}</Position></Individual>`);
+    }
+    const xml = `<?xml version="1.0" encoding="UTF-8"?><GenoPro><GenoMaps><GenoMap Name="Main"/></GenoMaps><Individuals>${people.join('')}</Individuals></GenoPro>`;
+    await openThroughInput(page, 'large.xml', Buffer.from(xml));
+    await runCommand(page, 'zoom:100');
+    const centreOf = (id) =>
+      page.locator(`#world g.obj[data-id="${id}"] .hit`).first().evaluate((hit) => {
+        const r = hit.getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      });
+    // The person nearest the middle of the stage, and the one to its right.
+    const middle = await page.evaluate(() => {
+      const stage = document.getElementById('stage').getBoundingClientRect();
+      const cx = stage.left + stage.width / 2;
+      const cy = stage.top + stage.height / 2;
+      let best = null;
+      for (const g of document.querySelectorAll('#world g.obj.ind')) {
+        const r = g.getBoundingClientRect();
+        const d = Math.hypot(r.left + r.width / 2 - cx, r.top + r.height / 2 - cy);
+        if (!best || d < best.d) best = { d, id: g.dataset.id };
+      }
+      return best.id;
+    });
+    const neighbour = `p${Number(middle.slice(1)) + 1}`;
+    const at = await centreOf(middle);
+    const transformBefore = await page.getAttribute('#world', 'transform');
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.wheel(0, -100);
+    await page.mouse.wheel(0, -100);
+    await page.waitForFunction(() => document.getElementById('zoomVal').textContent === '125%');
+    assert.equal(await page.getAttribute('#world', 'transform'), transformBefore, 'the world keeps its scale while zooming');
+    assert.notEqual(await page.evaluate(() => document.getElementById('canvas').style.transform), '');
+    let now = await centreOf(middle);
+    assert.ok(Math.abs(now.x - at.x) < 1 && Math.abs(now.y - at.y) < 1, `under the pointer while zooming: ${JSON.stringify(now)} vs ${JSON.stringify(at)}`);
+
+    await page.waitForFunction(() => document.getElementById('canvas').style.transform === '');
+    assert.match(await page.getAttribute('#world', 'transform'), /^scale\(1\.25/);
+    now = await centreOf(middle);
+    assert.ok(Math.abs(now.x - at.x) < 1 && Math.abs(now.y - at.y) < 1, `under the pointer once drawn: ${JSON.stringify(now)}`);
+
+    // A click while a zoom is settling hits what is shown under the pointer.
+    await page.mouse.wheel(0, 100);
+    const other = await centreOf(neighbour);
+    await page.mouse.click(other.x, other.y);
+    assert.deepEqual(await page.$$eval('#world g.obj.sel', (g) => g.map((x) => x.dataset.id)), [neighbour]);
+  });
+
   test('the canvas is sized in pixels to its stage and follows it', async () => {
     /** How far the canvas's set size is from its stage's, in pixels. */
     const mismatch = () =>
