@@ -199,12 +199,14 @@ mkdir -p "$work/saved"
 pid=$!
 id=$(window_of "$pid")
 dialog=""
-for _ in $(seq 1 300); do
+# The file chooser can take long to appear the first time on a busy machine.
+for _ in $(seq 1 600); do
   dialog=$(xdotool search --name '^Save$' 2>/dev/null | tail -n 1)
   [ -n "$dialog" ] && break
   sleep 0.1
 done
 check "save dialog opens" test -n "$dialog"
+[ -n "$dialog" ] || sed 's/^/     | /' "$work/host3.log" | grep -v DEBUG | tail -n 20
 if [ -n "$dialog" ]; then
   sleep 1
   # Real key events (XTEST) to the focused dialog: replace the name with a full path.
