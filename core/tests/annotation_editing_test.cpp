@@ -6,28 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "editing_test_support.h"
 #include "tressolind/annotations.h"
 #include "tressolind/document.h"
 
 namespace tressolind {
 namespace {
 
-constexpr std::string_view kMaps =
-    "<Global><ActiveGenoMap>GenoMap1</ActiveGenoMap></Global>"
-    "<GenoMaps><GenoMap Name=\"GenoMap1\"/><GenoMap Name=\"Second\"/></GenoMaps>";
-
-GenoDocument doc(std::string_view body) {
-  return GenoDocument::parse("<GenoPro>" + std::string(kMaps) + std::string(body) + "</GenoPro>");
-}
-
-std::string xmlOf(const XmlElement* e) {
-  if (!e) return "(none)";
-  std::string out;
-  serializeElement(*e, out);
-  return out;
-}
-
-std::string xmlOf(const GenoDocument& d, std::string_view id) { return xmlOf(resolveObject(d, id).element); }
+using test_support::messageOf;
+using test_support::withTwoMaps;
+using test_support::xmlOf;
 
 std::string display(const GenoDocument& d, std::string_view id) {
   return xmlOf(findPath(resolveObject(d, id).element, "Display"));
@@ -35,16 +23,6 @@ std::string display(const GenoDocument& d, std::string_view id) {
 
 std::string pointsOf(const GenoDocument& d, std::string_view id) {
   return pathText(resolveObject(d, id).element, "Position/Points");
-}
-
-template <typename F>
-std::string messageOf(F&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 // ---- condition presets -------------------------------------------------------------------
@@ -87,14 +65,14 @@ TEST(ConditionPresets, WrittenColourBlock) {
             "</Fill></Gender></Colors><Flags Enable=\"V\"/></Display>"},
   };
   for (const Case& c : cases) {
-    GenoDocument d = doc("<Individuals><Individual ID=\"a\"/></Individuals>");
+    GenoDocument d = withTwoMaps("<Individuals><Individual ID=\"a\"/></Individuals>");
     applyCondition(d, {"a"}, c.code);
     EXPECT_EQ(display(d, "a"), c.display) << c.code;
   }
 }
 
 TEST(ConditionPresets, FillReplacesFillSymbolKeepsFillClearRemovesBoth) {
-  GenoDocument d = doc("<Individuals><Individual ID=\"a\"><Display><Flags Enable=\"bVHp\"/></Display></Individual>"
+  GenoDocument d = withTwoMaps("<Individuals><Individual ID=\"a\"><Display><Flags Enable=\"bVHp\"/></Display></Individual>"
                        "</Individuals>");
   applyCondition(d, {"a"}, 774);  // Depression
   applyCondition(d, {"a"}, 775);  // Obesity
@@ -132,14 +110,14 @@ TEST(ConditionPresets, RecoveryFlagsFollowThePreset) {
   };
   for (const Case& c : cases) {
     std::string flags = c.enable ? "<Display><Flags Enable=\"" + std::string(c.enable) + "\"/></Display>" : "";
-    GenoDocument d = doc("<Individuals><Individual ID=\"a\">" + flags + "</Individual></Individuals>");
+    GenoDocument d = withTwoMaps("<Individuals><Individual ID=\"a\">" + flags + "</Individual></Individuals>");
     for (int code : c.codes) applyCondition(d, {"a"}, code);
     EXPECT_EQ(displayFlags(d, "a"), c.expected) << (c.enable ? c.enable : "(none)") << " " << c.codes.back();
   }
 }
 
 TEST(ConditionPresets, OnlyIndividualsAreTouched) {
-  GenoDocument d = doc("<Individuals><Individual ID=\"a\"/><Individual ID=\"b\"/></Individuals>"
+  GenoDocument d = withTwoMaps("<Individuals><Individual ID=\"a\"/><Individual ID=\"b\"/></Individuals>"
                        "<Families><Family ID=\"f\"/></Families>");
   applyCondition(d, {"f", "gone", "b", "Labels#3"}, 776);
   EXPECT_EQ(xmlOf(d, "f"), "<Family ID=\"f\"/>");
@@ -170,7 +148,7 @@ TEST(DisplayFlags, SwitchingOneLetter) {
   };
   for (const Case& c : cases) {
     std::string flags = c.enable ? "<Display><Flags Enable=\"" + std::string(c.enable) + "\"/></Display>" : "";
-    GenoDocument d = doc("<Individuals><Individual ID=\"a\">" + flags + "</Individual></Individuals>");
+    GenoDocument d = withTwoMaps("<Individuals><Individual ID=\"a\">" + flags + "</Individual></Individuals>");
     setDisplayFlag(d, "a", c.letter, c.on);
     EXPECT_EQ(xmlOf(findPath(resolveObject(d, "a").element, "Display/Flags")), c.flags)
         << (c.enable ? c.enable : "(none)") << " " << c.letter << " " << c.on;
@@ -178,7 +156,7 @@ TEST(DisplayFlags, SwitchingOneLetter) {
 }
 
 TEST(DisplayFlags, IndexPersonToggle) {
-  GenoDocument d = doc("<Individuals><Individual ID=\"a\"><Display><Flags Enable=\"pb\"/></Display></Individual>"
+  GenoDocument d = withTwoMaps("<Individuals><Individual ID=\"a\"><Display><Flags Enable=\"pb\"/></Display></Individual>"
                        "<Individual ID=\"b\"/></Individuals><Families><Family ID=\"f\"/></Families>");
   // Not all have it: on for all, the family untouched.
   toggleIndexPerson(d, {"a", "b", "f", "gone"});
@@ -218,14 +196,14 @@ TEST(SpecialSymbols, PlacedBesideThePerson) {
        "<Secret ID=\"Secret00001\" Color=\"#000000\"><Position GenoMap=\"Second\">-45,5</Position></Secret>"},
   };
   for (const Case& c : cases) {
-    GenoDocument d = doc("");
+    GenoDocument d = withTwoMaps("");
     std::string id = addSymbol(d, c.kind, c.person, c.map);
     EXPECT_EQ(xmlOf(d, id), c.xml) << c.kind;
   }
 }
 
 TEST(SpecialSymbols, ActiveMapIdsAndUnknownKinds) {
-  GenoDocument d = doc("<Secrets><Secret ID=\"Secret00007\"/></Secrets>");
+  GenoDocument d = withTwoMaps("<Secrets><Secret ID=\"Secret00007\"/></Secrets>");
   d.setActiveMap("Second");
   std::string id = addSymbol(d, "Secret", {0, 0});
   EXPECT_EQ(id, "Secret00008");
@@ -241,7 +219,7 @@ TEST(SpecialSymbols, ActiveMapIdsAndUnknownKinds) {
 }
 
 TEST(SpecialSymbols, MapOfObjects) {
-  GenoDocument d = doc("<Individuals><Individual ID=\"a\"><Position GenoMap=\"Second\">0,0</Position></Individual>"
+  GenoDocument d = withTwoMaps("<Individuals><Individual ID=\"a\"><Position GenoMap=\"Second\">0,0</Position></Individual>"
                        "<Individual ID=\"b\"><Position>0,0</Position></Individual></Individuals>"
                        "<PedigreeLinks><PedigreeLink Family=\"f\" Individual=\"a\"/></PedigreeLinks>");
   EXPECT_EQ(mapOf(d, "a"), "Second");
@@ -254,7 +232,7 @@ TEST(SpecialSymbols, MapOfObjects) {
 // ---- bend points ---------------------------------------------------------------------------
 
 TEST(BendPoints, ReadWriteAndStraighten) {
-  GenoDocument d = doc(
+  GenoDocument d = withTwoMaps(
       "<PedigreeLinks><PedigreeLink Family=\"f\" Individual=\"a\"/>"
       "<PedigreeLink Family=\"f\" Individual=\"b\"><Position Size=\"L\"><Points>1,2</Points></Position></PedigreeLink>"
       "</PedigreeLinks>"
@@ -333,11 +311,11 @@ TEST(EditHandles, DraggingAHandle) {
       {"lines have no vertices", "PedigreeLinks#0", Vertex, 0, {0, 0}, false, "10,10, 20,20"},
   };
   for (const Case& c : cases) {
-    GenoDocument d = doc(kOutlines);
+    GenoDocument d = withTwoMaps(kOutlines);
     EXPECT_EQ(editHandle(d, c.id, c.kind, c.index, c.world), c.changed) << c.name;
     EXPECT_EQ(pointsOf(d, c.id), c.points) << c.name;
   }
-  GenoDocument d = doc(kOutlines);
+  GenoDocument d = withTwoMaps(kOutlines);
   std::string before = d.toXml();
   EXPECT_FALSE(editHandle(d, "gone", HandleKind::Vertex, 0, {0, 0}));
   EXPECT_FALSE(editHandle(d, "Shapes#9", HandleKind::VertexSegment, 0, {0, 0}));
@@ -347,7 +325,7 @@ TEST(EditHandles, DraggingAHandle) {
 }
 
 TEST(EditHandles, ShapeWithoutPoints) {
-  GenoDocument d = doc("<Shapes><Shape/></Shapes>");
+  GenoDocument d = withTwoMaps("<Shapes><Shape/></Shapes>");
   EXPECT_FALSE(editHandle(d, "Shapes#0", HandleKind::Vertex, 0, {0, 0}));
   EXPECT_FALSE(editHandle(d, "Shapes#0", HandleKind::VertexSegment, 0, {0, 0}));
   EXPECT_FALSE(removeHandlePoint(d, "Shapes#0", HandleKind::Vertex, 0));
@@ -379,14 +357,14 @@ TEST(EditHandles, RemovingAPoint) {
       {"a shape has no bends", "Shapes#1", Bend, 0, false, "0,0, 50,0, 100,0"},
   };
   for (const Case& c : cases) {
-    GenoDocument d = doc(kOutlines);
+    GenoDocument d = withTwoMaps(kOutlines);
     EXPECT_EQ(removeHandlePoint(d, c.id, c.kind, c.index), c.removed) << c.name;
     EXPECT_EQ(pointsOf(d, c.id), c.points) << c.name;
   }
 }
 
 TEST(EditHandles, RemovingDownToTheMinimum) {
-  GenoDocument d = doc(kOutlines);
+  GenoDocument d = withTwoMaps(kOutlines);
   // An open line stops at two points, a household at three.
   EXPECT_TRUE(removeHandlePoint(d, "Shapes#1", HandleKind::Vertex, 0));
   EXPECT_FALSE(removeHandlePoint(d, "Shapes#1", HandleKind::Vertex, 0));
@@ -413,7 +391,7 @@ TEST(EditHandles, HandleNames) {
 // ---- box selection ------------------------------------------------------------------------------
 
 TEST(BoxSelection, PeopleByPositionFamiliesByCoupleLineMidpoint) {
-  GenoDocument d = doc(
+  GenoDocument d = withTwoMaps(
       "<Individuals>"
       "<Individual ID=\"edge\"><Position>0,0</Position></Individual>"           // on the corner
       "<Individual ID=\"in\"><Position>50,-40</Position></Individual>"          // world (50, 40)

@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "editing_test_support.h"
 #include "tressolind/document.h"
 #include "tressolind/editing.h"
 
 namespace tressolind {
 namespace {
+
+using test_support::messageOf;
+using test_support::xmlOf;
 
 GenoDocument doc(std::string_view maps, std::string_view body, std::string_view active = "GenoMap1") {
   std::string text = "<GenoPro><Global><ActiveGenoMap>" + std::string(active) + "</ActiveGenoMap></Global><GenoMaps>";
@@ -45,22 +49,6 @@ std::string mapAttr(const GenoDocument& d, std::string_view id) {
   if (!e) return "(none)";
   const XmlElement* holder = e->tag == "Bookmark" ? e : findPath(e, "Position");
   return holder ? holder->attrOr("GenoMap", "-") : "(no position)";
-}
-
-std::string xmlOf(const GenoDocument& d, std::string_view id) {
-  std::string out;
-  serializeElement(*resolveObject(d, id).element, out);
-  return out;
-}
-
-template <typename F>
-std::string messageOf(F&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 // ---- hyperlinks ---------------------------------------------------------------------

@@ -5,43 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "editing_test_support.h"
 #include "tressolind/document.h"
 #include "tressolind/editing.h"
 
 namespace tressolind {
 namespace {
 
-// Two maps, so that placement on a map other than the first can be checked.
-constexpr std::string_view kMaps =
-    "<Global><ActiveGenoMap>GenoMap1</ActiveGenoMap></Global>"
-    "<GenoMaps><GenoMap Name=\"GenoMap1\"/><GenoMap Name=\"Second\"/></GenoMaps>";
-
-GenoDocument doc(std::string_view body) {
-  return GenoDocument::parse("<GenoPro>" + std::string(kMaps) + std::string(body) + "</GenoPro>");
-}
-
-std::string xmlOf(const GenoDocument& d, std::string_view id) {
-  const XmlElement* e = resolveObject(d, id).element;
-  if (!e) return "(none)";
-  std::string out;
-  serializeElement(*e, out);
-  return out;
-}
+using test_support::messageOf;
+using test_support::withTwoMaps;
+using test_support::xmlOf;
 
 std::string linksXml(const GenoDocument& d) {
   std::string out;
   for (const XmlElement* link : d.links()) serializeElement(*link, out);
   return out;
-}
-
-template <typename F>
-std::string messageOf(F&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 std::string person(std::string_view id, std::string_view at, std::string_view gender = {},
@@ -59,7 +37,7 @@ std::string link(std::string_view kind, std::string_view family, std::string_vie
 // ---- new people and families ---------------------------------------------------------
 
 TEST(EditingCreate, NewIndividualIsSnappedNamedAndPlaced) {
-  GenoDocument d = doc("<Individuals/>");
+  GenoDocument d = withTwoMaps("<Individuals/>");
   std::string first = addIndividual(d, "M", {12, -7.9}, "", "Ann");
   std::string second = addIndividual(d, "", {3, 2.9}, "Second");
   EXPECT_EQ(first, "ind00001");
@@ -92,7 +70,7 @@ TEST(EditingCreate, FamilyLineBelowItsParents) {
        "<Position>100,-100<Top><Left>70,-100</Left><Right>130,-100</Right></Top></Position>"},
   };
   for (const Case& c : cases) {
-    GenoDocument d = doc("<Individuals>" + person("a", "-70,0") + person("b", "0,0") + person("c", "100,-40") +
+    GenoDocument d = withTwoMaps("<Individuals>" + person("a", "-70,0") + person("b", "0,0") + person("c", "100,-40") +
                          "</Individuals>");
     std::string family = addFamily(d, c.parents);
     EXPECT_EQ(xmlOf(d, family),
@@ -107,7 +85,7 @@ TEST(EditingCreate, FamilyLineBelowItsParents) {
 }
 
 TEST(EditingCreate, FamilyOnAnotherMapWithItsRelation) {
-  GenoDocument d = doc("<Individuals>" + person("a", "0,0") + "</Individuals>");
+  GenoDocument d = withTwoMaps("<Individuals>" + person("a", "0,0") + "</Individuals>");
   std::string family = addFamily(d, {"a"}, "Second", "Divorce");
   EXPECT_EQ(xmlOf(d, family),
             "<Family ID=\"fam00001\"><Relation>Divorce</Relation><Position GenoMap=\"Second\">0,-60"
@@ -129,7 +107,7 @@ TEST(EditingCreate, MateStandsBesideThePerson) {
       {"", "", "70,0", false, "<Position>35,-60<Top><Left>0,-60</Left><Right>70,-60</Right></Top></Position>"},
   };
   for (const Case& c : cases) {
-    GenoDocument d = doc("<Individuals>" + person("p", "0,0", c.gender) + "</Individuals>");
+    GenoDocument d = withTwoMaps("<Individuals>" + person("p", "0,0", c.gender) + "</Individuals>");
     std::string family = addMate(d, "p");
     EXPECT_EQ(xmlOf(d, family),
               "<Family ID=\"fam00001\"><Relation>Marriage</Relation>" + std::string(c.familyPosition) + "</Family>")
@@ -145,7 +123,7 @@ TEST(EditingCreate, MateStandsBesideThePerson) {
 }
 
 TEST(EditingCreate, MateAndFamilyFollowThePersonsMap) {
-  GenoDocument d = doc("<Individuals><Individual ID=\"p\"><Position GenoMap=\"Second\">0,0</Position>"
+  GenoDocument d = withTwoMaps("<Individuals><Individual ID=\"p\"><Position GenoMap=\"Second\">0,0</Position>"
                        "<Gender>M</Gender></Individual></Individuals>");
   ASSERT_EQ(d.mapOf(*d.byId("p")), "Second");
   std::string family = addMate(d, "p");
@@ -155,7 +133,7 @@ TEST(EditingCreate, MateAndFamilyFollowThePersonsMap) {
 
 TEST(EditingCreate, ChildrenBelowTheLineAndRightOfTheLastChild) {
   // Children in file order 100 then 40: the next one goes right of 100.
-  GenoDocument d = doc("<Individuals>" + person("a", "0,0", "M") + person("b", "80,0", "F") +
+  GenoDocument d = withTwoMaps("<Individuals>" + person("a", "0,0", "M") + person("b", "80,0", "F") +
                        person("c1", "100,-110") + person("c2", "40,-110") +
                        "</Individuals><Families><Family ID=\"f\"><Position>40,-60<Top><Left>0,-60</Left>"
                        "<Right>80,-60</Right></Top></Position></Family></Families><PedigreeLinks>" +
@@ -171,7 +149,7 @@ TEST(EditingCreate, ChildrenBelowTheLineAndRightOfTheLastChild) {
 }
 
 TEST(EditingCreate, FirstChildOfALoneParent) {
-  GenoDocument d = doc("<Individuals>" + person("p", "0,0", "F") + "</Individuals>");
+  GenoDocument d = withTwoMaps("<Individuals>" + person("p", "0,0", "F") + "</Individuals>");
   std::string daughter = addChild(d, "p", "F");
   ASSERT_EQ(d.families().size(), 1u);
   const XmlElement* family = d.families().front();
@@ -184,7 +162,7 @@ TEST(EditingCreate, FirstChildOfALoneParent) {
 }
 
 TEST(EditingCreate, ChildOfSomethingElseIsRefused) {
-  GenoDocument d = doc("<Individuals/><Labels><Label/></Labels>");
+  GenoDocument d = withTwoMaps("<Individuals/><Labels><Label/></Labels>");
   std::string before = d.toXml();
   EXPECT_EQ(messageOf([&] { addChild(d, "Labels#0", "M"); }), "Select a person or a family first.");
   EXPECT_EQ(messageOf([&] { addChild(d, "nobody", "M"); }), "Select a person or a family first.");
@@ -194,7 +172,7 @@ TEST(EditingCreate, ChildOfSomethingElseIsRefused) {
 }
 
 TEST(EditingCreate, ParentsAboveThePerson) {
-  GenoDocument d = doc("<Individuals>" + person("p", "0,0") + "</Individuals>");
+  GenoDocument d = withTwoMaps("<Individuals>" + person("p", "0,0") + "</Individuals>");
   std::string family = addParents(d, "p");
   EXPECT_EQ(xmlOf(d, "ind00001"),
             "<Individual ID=\"ind00001\"><Position>-35,110</Position><Gender>M</Gender></Individual>");
@@ -213,7 +191,7 @@ TEST(EditingCreate, ParentsAboveThePerson) {
 }
 
 TEST(EditingCreate, CoupleAtAPoint) {
-  GenoDocument d = doc("<Individuals/>");
+  GenoDocument d = withTwoMaps("<Individuals/>");
   std::string family = addCouple(d, {102, 50});
   EXPECT_EQ(pathText(d.byId("ind00001"), "Position"), "60,50");
   EXPECT_EQ(pathText(d.byId("ind00002"), "Position"), "140,50");
@@ -228,7 +206,7 @@ constexpr const char* kCoupleLine =
     "<Bottom>50,-80<Left>0,-80</Left><Right>100,-80</Right></Bottom></Position></Family></Families>";
 
 TEST(EditingLink, ExistingLinkChangesKindWithoutWidening) {
-  GenoDocument d = doc("<Individuals>" + person("a", "-100,0") + "</Individuals>" + kCoupleLine +
+  GenoDocument d = withTwoMaps("<Individuals>" + person("a", "-100,0") + "</Individuals>" + kCoupleLine +
                        "<PedigreeLinks>" + link("Biological", "f", "a") + "</PedigreeLinks>");
   std::string lineBefore = xmlOf(d, "f");
   linkToFamily(d, "a", "f", "Parent");
@@ -250,7 +228,7 @@ TEST(EditingLink, NewParentWidensTheLineOnly) {
       {"-100,-200", "Adopted", "20,-60", "80,-60"},
   };
   for (const Case& c : cases) {
-    GenoDocument d = doc("<Individuals>" + person("a", c.at) + "</Individuals>" + kCoupleLine + "<PedigreeLinks/>");
+    GenoDocument d = withTwoMaps("<Individuals>" + person("a", c.at) + "</Individuals>" + kCoupleLine + "<PedigreeLinks/>");
     linkToFamily(d, "a", "f", c.kind);
     EXPECT_EQ(linksXml(d), link(c.kind, "f", "a")) << c.at;
     const XmlElement* f = d.byId("f");
@@ -267,7 +245,7 @@ TEST(EditingLink, MatesReuseTheirFamilyOrGetANewOne) {
   std::string people = "<Individuals>" + person("m", "0,0", "M") + person("w", "100,0", "F") +
                        person("x", "200,0", "F") + "</Individuals>";
   // An existing family of both, whatever their order, is returned.
-  GenoDocument d = doc(people +
+  GenoDocument d = withTwoMaps(people +
                        "<Families><Family ID=\"f0\"/><Family ID=\"f1\"/></Families><PedigreeLinks>" +
                        link("Parent", "f0", "m") + link("Parent", "f1", "w") + link("Parent", "f1", "m") +
                        "</PedigreeLinks>");
@@ -275,7 +253,7 @@ TEST(EditingLink, MatesReuseTheirFamilyOrGetANewOne) {
   EXPECT_EQ(d.families().size(), 2u);
 
   // A woman linked to a man comes last; two women keep the given order.
-  GenoDocument e = doc(people + "<PedigreeLinks/>");
+  GenoDocument e = withTwoMaps(people + "<PedigreeLinks/>");
   std::string f = linkMates(e, "w", "m");
   EXPECT_EQ(e.parentsOf(f), (std::vector<std::string>{"m", "w"}));
   std::string g = linkMates(e, "w", "x");
@@ -283,7 +261,7 @@ TEST(EditingLink, MatesReuseTheirFamilyOrGetANewOne) {
 }
 
 TEST(EditingLink, PickedFamily) {
-  GenoDocument d = doc("<Individuals>" + person("one", "0,0") + person("two", "0,0") + person("none", "0,0") +
+  GenoDocument d = withTwoMaps("<Individuals>" + person("one", "0,0") + person("two", "0,0") + person("none", "0,0") +
                        "</Individuals><Families><Family ID=\"f\"/><Family ID=\"g\"/></Families>"
                        "<Labels><Label/></Labels><PedigreeLinks>" +
                        link("Parent", "f", "one") + link("Parent", "f", "two") + link("Parent", "g", "two") +
@@ -299,7 +277,7 @@ TEST(EditingLink, PickedFamily) {
 }
 
 TEST(EditingLink, PickedPersonMustBeAnotherPerson) {
-  GenoDocument d = doc("<Individuals>" + person("a", "0,0", "M") + person("b", "100,0", "F") +
+  GenoDocument d = withTwoMaps("<Individuals>" + person("a", "0,0", "M") + person("b", "100,0", "F") +
                        "</Individuals><Families><Family ID=\"f\"/></Families><PedigreeLinks/>");
   for (const char* clicked : {"a", "f", "nobody"}) {
     EXPECT_EQ(messageOf([&] { linkPickedMates(d, {"a"}, clicked); }), "Pick another person.") << clicked;
@@ -316,7 +294,7 @@ TEST(EditingLink, PickedPersonMustBeAnotherPerson) {
 // ---- relationships ------------------------------------------------------------------------
 
 TEST(EditingRelationships, AddSetKindAndSwap) {
-  GenoDocument d = doc("<Individuals>" + person("a", "0,0") + person("b", "0,0") + "</Individuals>");
+  GenoDocument d = withTwoMaps("<Individuals>" + person("a", "0,0") + person("b", "0,0") + "</Individuals>");
   std::string first = addEmotionalRelationship(d, "a", "b");
   EXPECT_EQ(first, "EmotionalRelationships#0");
   EXPECT_EQ(xmlOf(d, first), "<EmotionalRelationship EmotionalLink=\"Friendship\" Entity1=\"a\" Entity2=\"b\"/>");
@@ -330,7 +308,7 @@ TEST(EditingRelationships, AddSetKindAndSwap) {
 }
 
 TEST(EditingRelationships, SocialRelationshipFromPersonOrEntity) {
-  GenoDocument d = doc("<Individuals>" + person("a", "0,0") + "</Individuals>" +
+  GenoDocument d = withTwoMaps("<Individuals>" + person("a", "0,0") + "</Individuals>" +
                        "<SocialEntities><SocialEntity ID=\"school\"/></SocialEntities>");
   std::string made = addSocialRelationship(d, "a", "school");
   EXPECT_EQ(made, "SocialRelationships#0");
@@ -359,12 +337,12 @@ TEST(EditingRelationships, CoupleMarksMeasuredFromTheLeftEnd) {
       {"sd", 30, ""},
   };
   for (const Case& c : cases) {
-    GenoDocument d = doc(family);
+    GenoDocument d = withTwoMaps(family);
     EXPECT_EQ(addCoupleMark(d, "f", c.letter, c.distance), !c.expected.empty()) << c.letter;
     EXPECT_EQ(pathText(resolveObject(d, "f").element, "Relationships"), c.expected) << c.letter;
   }
 
-  GenoDocument d = doc(family);
+  GenoDocument d = withTwoMaps(family);
   addCoupleMark(d, "f", "s", 10);
   addCoupleMark(d, "f", "d", 40);
   EXPECT_EQ(pathText(resolveObject(d, "f").element, "Relationships"), "s10d40") << "marks accumulate";
@@ -391,7 +369,7 @@ TEST(EditingTwins, RefusedUnlessSiblingsOfOneFamily) {
       {"c1"}, {"c1", "c1"}, {"c2", "o"}, {"p", "c1"}, {"c1", "nobody"}, {},
   };
   for (const auto& ids : cases) {
-    GenoDocument d = doc(twinFamilies());
+    GenoDocument d = withTwoMaps(twinFamilies());
     std::string before = d.toXml();
     EXPECT_FALSE(makeTwins(d, ids)) << ids.size();
     EXPECT_EQ(d.toXml(), before);
@@ -399,7 +377,7 @@ TEST(EditingTwins, RefusedUnlessSiblingsOfOneFamily) {
 }
 
 TEST(EditingTwins, MakeSetKindAndRemove) {
-  GenoDocument d = doc(twinFamilies());
+  GenoDocument d = withTwoMaps(twinFamilies());
   // c1 is a child of g and of f; the family is the one they share.
   ASSERT_TRUE(makeTwins(d, {"c1", "c2"}));
   EXPECT_EQ(xmlOf(d, "twin00001"),
@@ -436,7 +414,7 @@ TEST(EditingPeople, GenderAndNonBinary) {
       {"", "", false, false},
       {"P", "P", true, false},
   };
-  GenoDocument d = doc("<Individuals>" + person("a", "0,0", "M") + "</Individuals>");
+  GenoDocument d = withTwoMaps("<Individuals>" + person("a", "0,0", "M") + "</Individuals>");
   const XmlElement* a = d.byId("a");
   for (const Step& s : steps) {
     setGender(d, "a", s.set);
@@ -448,7 +426,7 @@ TEST(EditingPeople, GenderAndNonBinary) {
 }
 
 TEST(EditingPeople, NamesRewriteTheFullNameAndClearTheDisplayName) {
-  GenoDocument d = doc("<Individuals><Individual ID=\"a\"><Name>Old Name<First>Old</First><Nick>Bo</Nick>"
+  GenoDocument d = withTwoMaps("<Individuals><Individual ID=\"a\"><Name>Old Name<First>Old</First><Nick>Bo</Nick>"
                        "<Display Format=\"%L\">Custom</Display></Name></Individual></Individuals>");
   setNames(d, "a", {{"Title", "Dr"}, {"First", "Ann"}, {"Last", "Lee"}, {"Nick", ""}, {"Suffix", "Jr"},
                     {"Display", "ignored"}});
@@ -456,13 +434,13 @@ TEST(EditingPeople, NamesRewriteTheFullNameAndClearTheDisplayName) {
             "<Individual ID=\"a\"><Name>Dr Ann Lee Jr<First>Ann</First><Display Format=\"%L\"/>"
             "<Title>Dr</Title><Last>Lee</Last><Suffix>Jr</Suffix></Name></Individual>");
 
-  GenoDocument e = doc("<Individuals><Individual ID=\"b\"/></Individuals>");
+  GenoDocument e = withTwoMaps("<Individuals><Individual ID=\"b\"/></Individuals>");
   setNames(e, "b", {{"Middle", "Mae"}});
   EXPECT_EQ(xmlOf(e, "b"), "<Individual ID=\"b\"><Name>Mae<Middle>Mae</Middle></Name></Individual>");
 }
 
 TEST(EditingPeople, DeceasedOnEveryGivenPerson) {
-  GenoDocument d = doc("<Individuals>" + person("a", "0,0") + person("b", "0,0") +
+  GenoDocument d = withTwoMaps("<Individuals>" + person("a", "0,0") + person("b", "0,0") +
                        "<Individual ID=\"h\" IndividualInternalHyperlink=\"b\"/></Individuals><Labels><Label/></Labels>");
   EXPECT_FALSE(allDeceased(d, {"a", "b"}));
   setDeceased(d, {"a", "Labels#0", "h"});
@@ -477,7 +455,7 @@ TEST(EditingPeople, DeceasedOnEveryGivenPerson) {
 }
 
 TEST(EditingPeople, PeopleWithoutIdGetOneWhenLinked) {
-  GenoDocument d = doc("<Individuals><Individual ID=\"ind00004\"/><Individual><Position>0,0</Position>"
+  GenoDocument d = withTwoMaps("<Individuals><Individual ID=\"ind00004\"/><Individual><Position>0,0</Position>"
                        "</Individual></Individuals>");
   std::string family = addMate(d, "Individuals#1");
   EXPECT_EQ(d.parentsOf(family), (std::vector<std::string>{"ind00006", "ind00005"}));

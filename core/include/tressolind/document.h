@@ -141,6 +141,8 @@ std::string formatName(std::string_view format, const XmlElement* name);
 int halfSize(int sizeCode);
 
 ResolvedObject resolveObject(const GenoDocument& doc, std::string_view id);
+// The element an identifier names when it has the wanted tag, else null.
+XmlElement* objectOfTag(const GenoDocument& doc, std::string_view id, std::string_view tag);
 // The identifier of an object: its ID, or "Collection#index".
 std::string objectIdentifier(const GenoDocument& doc, const XmlElement& object);
 

@@ -42,11 +42,6 @@ constexpr ConditionPreset kPresets[] = {
     {798, "In recovery from illness, having abuse problem", "illness", {}, 12, {}, {}, kBlack, kBlack, {}, "V"},
 };
 
-XmlElement* individualOf(const GenoDocument& doc, std::string_view id) {
-  XmlElement* element = resolveObject(doc, id).element;
-  return element && element->tag == "Individual"sv ? element : nullptr;
-}
-
 // One row of quadrants (`Top` or `Bottom`) with only the coloured sides.
 void appendQuadrants(XmlElement& fill, std::string tag, std::string_view left, std::string_view right) {
   if (left.empty() && right.empty()) return;
@@ -96,7 +91,7 @@ const ConditionPreset* conditionPreset(int code) {
 void applyCondition(GenoDocument& doc, const std::vector<std::string>& ids, int code) {
   const ConditionPreset* preset = conditionPreset(code);
   for (const std::string& id : ids) {
-    if (XmlElement* individual = individualOf(doc, id)) writeCondition(*individual, preset);
+    if (XmlElement* individual = objectOfTag(doc, id, "Individual")) writeCondition(*individual, preset);
   }
 }
 
@@ -108,7 +103,7 @@ std::string displayFlags(const XmlElement& individual) {
 }
 
 std::string displayFlags(const GenoDocument& doc, std::string_view id) {
-  const XmlElement* individual = individualOf(doc, id);
+  const XmlElement* individual = objectOfTag(doc, id, "Individual");
   return individual ? displayFlags(*individual) : std::string();
 }
 
@@ -127,13 +122,13 @@ void setDisplayFlag(XmlElement& individual, std::string_view letter, bool on) {
 }
 
 void setDisplayFlag(GenoDocument& doc, std::string_view id, std::string_view letter, bool on) {
-  if (XmlElement* individual = individualOf(doc, id)) setDisplayFlag(*individual, letter, on);
+  if (XmlElement* individual = objectOfTag(doc, id, "Individual")) setDisplayFlag(*individual, letter, on);
 }
 
 void toggleIndexPerson(GenoDocument& doc, const std::vector<std::string>& ids) {
   std::vector<XmlElement*> people;
   for (const std::string& id : ids) {
-    if (XmlElement* individual = individualOf(doc, id)) people.push_back(individual);
+    if (XmlElement* individual = objectOfTag(doc, id, "Individual")) people.push_back(individual);
   }
   bool allIndexed = !people.empty() &&
                     std::all_of(people.begin(), people.end(), [](XmlElement* p) { return hasFlag(*p, "b"); });

@@ -250,6 +250,11 @@ std::string GenoDocument::newId(std::string_view prefix, std::string_view collec
   return std::string(prefix) + next;
 }
 
+XmlElement* objectOfTag(const GenoDocument& doc, std::string_view id, std::string_view tag) {
+  XmlElement* element = resolveObject(doc, id).element;
+  return element && element->tag == tag ? element : nullptr;
+}
+
 ResolvedObject resolveObject(const GenoDocument& doc, std::string_view id) {
   ResolvedObject out;
   if (id.empty()) return out;

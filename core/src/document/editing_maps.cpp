@@ -34,12 +34,6 @@ bool mapExists(const GenoDocument& doc, std::string_view name) {
   return doc.genoMaps().empty() && name == doc.defaultMap();
 }
 
-// The individual an identifier names, or null.
-XmlElement* individualOf(const GenoDocument& doc, std::string_view id) {
-  XmlElement* element = resolveObject(doc, id).element;
-  return element && element->tag == "Individual"sv ? element : nullptr;
-}
-
 // Orders names as people read them: runs of digits by their value, letters
 // without regard to case ("GenoMap2" before "GenoMap10").
 bool nameBefore(std::string_view a, std::string_view b) {
@@ -74,7 +68,7 @@ bool nameBefore(std::string_view a, std::string_view b) {
 // ---- hyperlinks -----------------------------------------------------------------
 
 std::string addHyperlink(GenoDocument& doc, std::string_view personId, std::string_view mapName) {
-  XmlElement* person = individualOf(doc, personId);
+  XmlElement* person = objectOfTag(doc, personId, "Individual");
   if (!person) throw Error("Select a person first.");
   std::string map = mapName.empty() ? doc.activeMap() : std::string(mapName);
   if (!mapExists(doc, map)) addMap(doc, map);
@@ -95,7 +89,7 @@ std::string addHyperlink(GenoDocument& doc, std::string_view personId, std::stri
 
 std::vector<std::string> hyperlinkRing(const GenoDocument& doc, std::string_view personId) {
   std::vector<std::string> ring;
-  const XmlElement* person = individualOf(doc, personId);
+  const XmlElement* person = objectOfTag(doc, personId, "Individual");
   if (!person) return ring;
   const XmlElement& target = doc.real(*person);
   ring.push_back(objectIdentifier(doc, target));
@@ -112,7 +106,7 @@ std::vector<std::string> hyperlinkRing(const GenoDocument& doc, std::string_view
 std::string hyperlinkStep(const GenoDocument& doc, std::string_view personId, bool forward) {
   std::vector<std::string> ring = hyperlinkRing(doc, personId);
   if (ring.size() < 2) throw Error("This person has no hyperlink on another GenoMap.");
-  std::string self = objectIdentifier(doc, *individualOf(doc, personId));
+  std::string self = objectIdentifier(doc, *objectOfTag(doc, personId, "Individual"));
   size_t at = static_cast<size_t>(std::find(ring.begin(), ring.end(), self) - ring.begin());
   if (at == ring.size()) at = 0;
   size_t next = forward ? (at + 1) % ring.size() : (at + ring.size() - 1) % ring.size();

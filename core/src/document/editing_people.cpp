@@ -13,12 +13,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// The element an identifier names when it has the wanted tag, else null.
-XmlElement* objectOfTag(const GenoDocument& doc, std::string_view id, std::string_view tag) {
-  XmlElement* element = resolveObject(doc, id).element;
-  return element && element->tag == tag ? element : nullptr;
-}
-
 std::string mapOrActive(const GenoDocument& doc, std::string_view map) {
   return map.empty() ? doc.activeMap() : std::string(map);
 }

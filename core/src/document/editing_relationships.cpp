@@ -24,11 +24,6 @@ std::string endId(GenoDocument& doc, std::string_view identifier) {
   return std::string(identifier);
 }
 
-XmlElement* objectOfTag(const GenoDocument& doc, std::string_view id, std::string_view tag) {
-  XmlElement* element = resolveObject(doc, id).element;
-  return element && element->tag == tag ? element : nullptr;
-}
-
 bool isChildLink(const XmlElement& link) { return link.attrOr("PedigreeLink") != "Parent"sv; }
 
 }  // namespace

@@ -4,32 +4,22 @@
 import { initialFiles, insideHost, listenOpenFile } from '../bridge';
 import { loadCore } from '../document/core';
 import { errorMessage } from '../document/open';
-import { installDragAndDrop, toggleTheme, togglePanel, wireControls, type CommandRunner } from './controls';
-import { applyTranslations, showAbout, showAlphabets, showTranslateMenus } from './dialogs';
 import { installCanvas } from './canvas';
-import { installMenuBar } from './menus';
-import { installToolbars } from './toolbars';
-import { chooseAndOpen, openDocumentFile, openLinkedFile, saveDocument } from './files';
+import { installDragAndDrop, wireControls, type CommandRunner } from './controls';
+import { openDocumentFile, openLinkedFile } from './files';
 import { decorateCommandButtons, icon } from './icons';
+import { installMenuBar } from './menus';
 import { drawWindow, wireMapTabs } from './render';
-import {
-  createState,
-  DEFAULT_DOCUMENT_NAME,
-  redo,
-  redraw,
-  setDocument,
-  setLayoutFlags,
-  undo,
-  type LayoutFlags,
-} from './state';
+import { createState, DEFAULT_DOCUMENT_NAME, redraw, setDocument, setLayoutFlags, type LayoutFlags } from './state';
 import { applyEarlyPreferences, applyPreferences, readPreferences, readRecovery, setThemeAttribute } from './storage';
-import { fitToWindow, zoomAt, zoomTo } from './view';
+import { installToolbars } from './toolbars';
+import { fitToWindow } from './view';
 
 export interface CommandsModule {
   runCommand: CommandRunner;
-  installKeyboard?: () => void;
+  installKeyboard: () => void;
   /** Whether a command id exists; menus and toolbars show the others disabled. */
-  hasCommand?: (id: string) => boolean;
+  hasCommand: (id: string) => boolean;
 }
 
 /** Decides the layout flags from the device and the page address. */
@@ -41,58 +31,7 @@ export function detectLayout(): LayoutFlags {
   return { insideHost: insideHost(), mobile, coarsePointer, iosLook, touch: coarsePointer || iosLook };
 }
 
-/** The ids shellCommand answers (zoom takes its percentage after a colon). */
-const SHELL_COMMANDS = new Set([
-  'undo', 'redo', 'open', 'save', 'saveXml', 'theme', 'panelLeft', 'panelRight', 'zoomin', 'zoomout',
-  'zoom100', 'zoom', 'fit', 'about', 'alphabets', 'translate', 'translateReset',
-]);
-
-/**
- * The shell's own commands, used for the page's buttons until (and beside)
- * the command catalogue: everything else is reported as unavailable.
- */
-export function shellCommand(id: string, arg?: string): unknown {
-  switch (id) {
-    case 'undo':
-      return undo();
-    case 'redo':
-      return redo();
-    case 'open':
-      return chooseAndOpen();
-    case 'save':
-      return saveDocument(false);
-    case 'saveXml':
-      return saveDocument(true);
-    case 'theme':
-      return toggleTheme();
-    case 'panelLeft':
-      return togglePanel('left');
-    case 'panelRight':
-      return togglePanel('right');
-    case 'zoomin':
-      return zoomAt(1.25);
-    case 'zoomout':
-      return zoomAt(0.8);
-    case 'zoom100':
-      return zoomTo(1);
-    case 'zoom':
-      return zoomTo(Number(arg) / 100);
-    case 'fit':
-      return fitToWindow();
-    case 'about':
-      return showAbout();
-    case 'alphabets':
-      return showAlphabets();
-    case 'translate':
-      return showTranslateMenus();
-    case 'translateReset':
-      return applyTranslations({});
-    default:
-      return undefined;
-  }
-}
-
-export async function boot(commands?: CommandsModule): Promise<void> {
+export async function boot(commands: CommandsModule): Promise<void> {
   // 1. Layout flags.
   const flags = detectLayout();
   setLayoutFlags(flags);
@@ -133,17 +72,17 @@ export async function boot(commands?: CommandsModule): Promise<void> {
   // 6 and 7. Controls, keyboard, drag and drop.
   decorateCommandButtons();
   document.getElementById('moreBtn')?.append(icon('more', 18));
-  const run: CommandRunner = commands ? commands.runCommand : shellCommand;
+  const run: CommandRunner = commands.runCommand;
   wireControls(run);
   // The dispatcher the page's own buttons use, reachable for automated tests
   // of whole flows. It can do nothing a click on the page could not.
   (window as unknown as { __tressolind: object }).__tressolind = Object.freeze({ runCommand: run });
   wireMapTabs();
-  const known = commands?.hasCommand ?? ((id: string) => SHELL_COMMANDS.has(id.replace(/:.*/s, '')));
+  const known = commands.hasCommand;
   installMenuBar({ run, known });
   installToolbars({ run, known });
   installCanvas(run);
-  commands?.installKeyboard?.();
+  commands.installKeyboard();
   installDragAndDrop();
 
   // 8 and 9. First drawing, then fit once the layout has its size.

@@ -165,9 +165,3 @@ export function showDrawing(layer: Element, markup: string): void {
   state.observer.takeRecords();
   state.changed.length = 0;
 }
-
-/** Makes the next drawing in `layer` parse everything afresh. */
-export function forgetDrawing(layer: Element): void {
-  shown.get(layer)?.observer.disconnect();
-  shown.delete(layer);
-}

@@ -63,7 +63,7 @@ function scratchFor(core: TressolindCore, kind: GlyphKind, value: string): Docum
 const cache = new Map<string, string>();
 
 /** The cache key: kind and value, then the smooth-lines setting and the notation. */
-export function glyphKey(kind: GlyphKind, value: string, smooth: boolean, notationKey: string): string {
+function glyphKey(kind: GlyphKind, value: string, smooth: boolean, notationKey: string): string {
   return `${kind}${value}:${smooth}:${notationKey}`;
 }
 

@@ -45,15 +45,6 @@ export function openMenu(entries: MenuEntry[], x: number, y: number, closed?: ()
   return showLevel(entries, x, y, 0);
 }
 
-/** An item that runs a command by id. */
-export function commandItem(
-  label: string,
-  run: () => unknown,
-  options: { icon?: string; key?: string; disabled?: boolean; checked?: boolean } = {},
-): MenuItem {
-  return { label, run, ...options };
-}
-
 function closeAbove(level: number): void {
   while (levels.length > level + 1) levels.pop()?.remove();
 }

@@ -8,7 +8,7 @@ import { glyph } from './glyphs';
 import { icon } from './icons';
 import { onLongPress, swallowNextClick } from './longpress';
 import { onRedraw } from './render';
-import { layoutFlags, notation, redraw, selectedObjects, selectedPeople, showToast, state, tagOf } from './state';
+import { layoutFlags, notation, redraw, selectedObjects, showToast, state, tagOf } from './state';
 import { TOOLBARS, type Tool, type ToolNames } from './toolbar_data';
 import { disabledMessage, tipWithoutShortcut, toolEnabled, type ToolFacts } from './toolbar_rules';
 
@@ -50,7 +50,7 @@ function glyphSettings(): string {
 function buildTool(tool: Exclude<Tool, '|'>): HTMLButtonElement {
   const button = document.createElement('button');
   button.type = 'button';
-  button.className = 'tb';
+  button.className = 'iconbtn tb';
   button.dataset.tool = tool.cmd;
   const tip = translateLabel(tool.tip);
   button.title = tip;
@@ -122,34 +122,34 @@ function redrawEmotionalGlyphs(root: HTMLElement): void {
   }
 }
 
-function facts(): ToolFacts {
+/** What the buttons show for the current selection, worked out once per refresh. */
+interface Look {
+  objects: string[];
+  facts: ToolFacts;
+  /** Ids of the buttons shown pressed. */
+  pressed: Set<string>;
+}
+
+function look(): Look {
   const s = state();
   const objects = selectedObjects();
-  return {
+  const people = objects.filter((id) => tagOf(id) === 'Individual');
+  const single = objects.length === 1 ? tagOf(objects[0]) : null;
+  const pressed = new Set<string>();
+  if (s.inkMode !== null) pressed.add('ink');
+  if (s.gridLines) pressed.add('gridLines');
+  if (s.showEmotional) pressed.add('showEmotional');
+  if (people.length > 0 && people.every((p) => s.core.displayFlags(s.document, p).includes('b'))) pressed.add('index');
+  if (single === 'EmotionalRelationship') pressed.add(`emo:${s.document.attr(objects[0], 'EmotionalLink') || 'Plain'}`);
+  const facts = {
     count: objects.length,
-    people: selectedPeople().length,
-    single: objects.length === 1 ? tagOf(objects[0]) : null,
+    people: people.length,
+    single,
     undo: s.undoStack.length,
     redo: s.redoStack.length,
     clipboard: s.clipboard !== '',
   };
-}
-
-/** Whether a button is shown pressed. */
-function pressed(id: string, f: ToolFacts): boolean {
-  const s = state();
-  if (id === 'ink') return s.inkMode !== null;
-  if (id === 'gridLines') return s.gridLines;
-  if (id === 'showEmotional') return s.showEmotional;
-  if (id === 'index') {
-    const people = selectedPeople();
-    return people.length > 0 && people.every((p) => s.core.displayFlags(s.document, p).includes('b'));
-  }
-  if (id.startsWith('emo:') && f.single === 'EmotionalRelationship') {
-    const one = selectedObjects()[0];
-    return (s.document.attr(one, 'EmotionalLink') || 'Plain') === id.slice(4);
-  }
-  return false;
+  return { objects, facts, pressed };
 }
 
 /** Shows the right bars, enables and presses buttons; runs on every redraw. */
@@ -172,17 +172,17 @@ export function refreshToolbars(): void {
     glyphsDrawnFor = glyphSettings();
     redrawEmotionalGlyphs(root);
   }
+  const now = look();
   const convert = document.getElementById('inkConvert') as HTMLButtonElement | null;
   if (convert) {
-    const objects = selectedObjects();
+    const { objects } = now;
     convert.disabled = !(objects.length > 0 && objects.every((id) => tagOf(id) === 'Shape' && s.document.attr(id, 'Ink') === 'Y'));
   }
-  const f = facts();
   const known = commands.known;
   for (const button of root.querySelectorAll<HTMLButtonElement>('.tb')) {
     const id = button.dataset.tool ?? '';
-    button.disabled = !known(id) || !toolEnabled(id, f);
-    const on = pressed(id, f);
+    button.disabled = !known(id) || !toolEnabled(id, now.facts);
+    const on = now.pressed.has(id);
     button.classList.toggle('on', on);
     button.setAttribute('aria-pressed', String(on));
   }

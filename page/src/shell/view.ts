@@ -35,9 +35,9 @@ let drawn: Viewport | null = null;
 let settleTimer: ReturnType<typeof setTimeout> | undefined;
 
 /** How long zooming must rest before a large drawing is drawn at its new scale. */
-export const ZOOM_SETTLE_MS = 180;
+const ZOOM_SETTLE_MS = 180;
 /** Drawings with more objects than this are zoomed in two steps (see applyViewport). */
-export const LARGE_DRAWING = 400;
+const LARGE_DRAWING = 400;
 
 function writeViewport(): void {
   if (settleTimer !== undefined) clearTimeout(settleTimer);
@@ -85,11 +85,6 @@ export function applyViewport(now = false): void {
   c.style.transform = `translate(${(drawn.x - v.x) * v.s}px, ${(drawn.y - v.y) * v.s}px) scale(${k})`;
   if (settleTimer !== undefined) clearTimeout(settleTimer);
   settleTimer = setTimeout(writeViewport, ZOOM_SETTLE_MS);
-}
-
-/** Whether a change of scale is still waiting to be drawn. */
-export function zoomSettling(): boolean {
-  return settleTimer !== undefined;
 }
 
 /** The world point under a screen point. */

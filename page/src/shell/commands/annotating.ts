@@ -2,10 +2,9 @@
 // special symbols (immigration, multiple cultures, secret) placed beside a
 // person.
 import { selectedPeople, showToast, state, transact } from '../state';
-import { type Command } from './types';
+import type { Command } from './types';
 import { positionOf } from './util';
 
-const somePerson = (): boolean => selectedPeople().length > 0;
 
 const SYMBOL_LABELS: Record<string, string> = {
   Immigration: 'Immigration Symbol',
@@ -18,7 +17,6 @@ export const annotatingCommands: Command[] = [
     id: 'preset:',
     label: (code) =>
       code === '0' ? 'Clear Symbol Fill' : state().core.conditionPresets().find((p) => String(p.code) === code)?.label ?? code,
-    enabled: somePerson,
     run(_s, code) {
       const people = selectedPeople();
       if (people.length === 0) {
@@ -32,7 +30,6 @@ export const annotatingCommands: Command[] = [
   {
     id: 'index',
     label: 'Index Person',
-    enabled: somePerson,
     run(s) {
       const ids = [...s.selection];
       transact((st) => st.core.toggleIndexPerson(st.document, ids));
@@ -41,7 +38,6 @@ export const annotatingCommands: Command[] = [
   {
     id: 'sym:',
     label: (kind) => SYMBOL_LABELS[kind] ?? kind,
-    enabled: () => selectedPeople().length === 1,
     run(s, kind) {
       const people = selectedPeople();
       const at = people.length === 1 ? positionOf(people[0]) : null;

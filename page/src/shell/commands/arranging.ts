@@ -1,7 +1,7 @@
 // Arranging a GenoMap: AutoArrange of the whole map or of a selection, the
 // trivial grid arrangement, and moving the map's centre to the origin.
 import { fitToWindow, selectedObjects, showToast, state, transact } from '../state';
-import { always, type Command } from './types';
+import type { Command } from './types';
 
 /** Below this many objects a map is not worth arranging, and is left as it is. */
 const ARRANGE_MINIMUM = 3;
@@ -16,7 +16,6 @@ export const arrangingCommands: Command[] = [
     id: 'arrange',
     label: 'AutoArrange GenoMap',
     keyHint: 'A',
-    enabled: always,
     run() {
       // Too small a map is left alone, without an undo step that would restore nothing.
       if (activeMapObjects() < ARRANGE_MINIMUM) return;
@@ -27,7 +26,6 @@ export const arrangingCommands: Command[] = [
     id: 'arrangeSel',
     label: 'AutoArrange Selection',
     keyHint: 'Shift+A',
-    enabled: () => selectedObjects().length >= 2,
     run() {
       const ids = selectedObjects();
       if (ids.length < 2) {
@@ -40,13 +38,11 @@ export const arrangingCommands: Command[] = [
   {
     id: 'arrangeTrivial',
     label: 'Trivial AutoArrange',
-    enabled: always,
     run: () => void transact((st) => st.core.trivialArrange(st.document, '')),
   },
   {
     id: 'balance',
     label: 'Balance Tree at Origin',
-    enabled: always,
     run() {
       if (transact((st) => void st.core.balanceTree(st.document))) fitToWindow();
     },

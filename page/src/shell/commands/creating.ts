@@ -4,7 +4,7 @@
 // change is one transaction and selects what the user will want next.
 import { selectedPeople, showToast, singleSelected, state, tagOf, transact, viewCentre, type EditorState, type PickMode } from '../state';
 import { startPick, type DocPoint, type PickKind } from './pick';
-import { always, type Command } from './types';
+import type { Command } from './types';
 import { messageOf } from './util';
 import { runFamilyWizard } from './wizard';
 
@@ -19,7 +19,6 @@ function onePersonOrFamily(): string | null {
   return tag === 'Individual' || tag === 'Family' ? id : null;
 }
 
-const somePerson = (): boolean => selectedPeople().length > 0;
 
 /** A new person of a gender at the view centre, selected. */
 /** A command that changes the document around the one selected person. */
@@ -28,7 +27,6 @@ function forOnePerson(id: string, label: string, keyHint: string, change: (st: E
     id,
     label,
     keyHint,
-    enabled: () => oneIndividual() !== null,
     run() {
       const person = oneIndividual();
       if (person === null) {
@@ -45,7 +43,6 @@ function newPerson(id: string, label: string, gender: string, keyHint?: string):
     id,
     label,
     keyHint,
-    enabled: always,
     run() {
       const at = viewCentre();
       transact((st) => {
@@ -61,7 +58,6 @@ function newChild(id: string, label: string, gender: string, keyHint?: string): 
     id,
     label,
     keyHint,
-    enabled: () => onePersonOrFamily() !== null,
     run() {
       const target = onePersonOrFamily();
       if (target === null) {
@@ -137,7 +133,6 @@ function linkPick(id: string, label: string, kind: PickKind): Command {
   return {
     id,
     label,
-    enabled: somePerson,
     run: () => void startPick(kind, kind === 'mate' ? completePersonPick : completeFamilyPick),
   };
 }
@@ -160,13 +155,11 @@ export const creatingCommands: Command[] = [
   {
     id: 'wizard',
     label: 'Family Wizard…',
-    enabled: always,
     run: () => runFamilyWizard(),
   },
   {
     id: 'twins',
     label: 'New Twins',
-    enabled: () => selectedPeople().length >= 2,
     run() {
       const people = selectedPeople();
       // The snapshot stays even when nothing is made, like any transaction.
@@ -182,7 +175,6 @@ export const creatingCommands: Command[] = [
     id: 'emotional',
     label: 'Emotional Relationship',
     keyHint: 'E',
-    enabled: () => selectedPeople().length === 2,
     run() {
       const people = selectedPeople();
       if (people.length !== 2) {
@@ -197,7 +189,6 @@ export const creatingCommands: Command[] = [
   {
     id: 'emo:',
     label: (kind) => kind,
-    enabled: always,
     run(s, kind) {
       const relationships = s.selection.filter((id) => tagOf(id) === 'EmotionalRelationship');
       const people = selectedPeople();
@@ -215,13 +206,11 @@ export const creatingCommands: Command[] = [
   {
     id: 'socialRel',
     label: 'New Social Relationship',
-    enabled: () => selectedPeople().length > 0 || tagOf(singleSelected() ?? '') === 'SocialEntity',
     run: () => void startPick('social', completeSocialPick, 'Other'),
   },
   {
     id: 'mark:',
     label: (letter) => MARK_LABELS[letter] ?? letter,
-    enabled: always,
     run(_s, letter) {
       if (letter in MARK_LABELS) startPick('mark', completeMarkPick, letter);
     },
@@ -229,7 +218,6 @@ export const creatingCommands: Command[] = [
   {
     id: 'caretaker',
     label: 'Caretaker',
-    enabled: somePerson,
     run: () => void startPick('emotional', completePersonPick, 'Caretaker'),
   },
 ];

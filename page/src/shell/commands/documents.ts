@@ -2,13 +2,12 @@
 import { askConfirm } from '../dialogs';
 import { chooseAndOpen, saveDocument } from '../files';
 import { DEFAULT_DOCUMENT_NAME, setDocument, transact } from '../state';
-import { always, type Command } from './types';
+import type { Command } from './types';
 
 export const documentCommands: Command[] = [
   {
     id: 'new',
     label: 'New',
-    enabled: always,
     async run(s) {
       // Only a document with people in it is worth a question.
       if (s.document.summary().individuals > 0) {
@@ -26,20 +25,17 @@ export const documentCommands: Command[] = [
     id: 'open',
     label: 'Open…',
     keyHint: 'Ctrl+O',
-    enabled: always,
     run: () => chooseAndOpen(),
   },
   {
     id: 'save',
     label: 'Save',
     keyHint: 'Ctrl+S',
-    enabled: always,
     run: () => saveDocument(false),
   },
   {
     id: 'saveXml',
     label: 'Export to XML Format…',
-    enabled: always,
     run: () => saveDocument(true),
   },
 ];

@@ -5,7 +5,6 @@ import {
   centreOn,
   redo,
   redraw,
-  selectedObjects,
   selectedPeople,
   setSelection,
   showToast,
@@ -14,10 +13,9 @@ import {
   transact,
   undo,
 } from '../state';
-import { always, type Command } from './types';
+import type { Command } from './types';
 import { drawnIds, positionOf } from './util';
 
-const hasSelection = (): boolean => selectedObjects().length > 0;
 
 /** The one selected emotional or social relationship, or null. */
 function oneRelationship(): string | null {
@@ -31,21 +29,18 @@ export const editingCommands: Command[] = [
     id: 'undo',
     label: 'Undo',
     keyHint: 'Ctrl+Z',
-    enabled: (s) => s.undoStack.length > 0,
     run: () => void undo(),
   },
   {
     id: 'redo',
     label: 'Redo',
     keyHint: 'Ctrl+Y',
-    enabled: (s) => s.redoStack.length > 0,
     run: () => void redo(),
   },
   {
     id: 'delete',
     label: 'Delete',
     keyHint: 'Del',
-    enabled: hasSelection,
     run(s) {
       if (s.selection.length === 0) return;
       const ids = [...s.selection];
@@ -58,7 +53,6 @@ export const editingCommands: Command[] = [
   {
     id: 'swapRel',
     label: 'Swap Entities',
-    enabled: () => oneRelationship() !== null,
     run() {
       const relationship = oneRelationship();
       if (relationship === null) return;
@@ -69,7 +63,6 @@ export const editingCommands: Command[] = [
     id: 'selectAll',
     label: 'Select All',
     keyHint: 'Ctrl+A',
-    enabled: always,
     run() {
       // What is drawn is exactly what lies on the active map.
       setSelection(drawnIds('ind', 'fam'));
@@ -80,7 +73,6 @@ export const editingCommands: Command[] = [
     id: 'selectNone',
     label: 'Clear Selection',
     keyHint: 'Esc',
-    enabled: always,
     run() {
       setSelection([]);
       redraw();
@@ -89,7 +81,6 @@ export const editingCommands: Command[] = [
   {
     id: 'centerSel',
     label: 'Center Selection',
-    enabled: hasSelection,
     run() {
       const points = selectedPeople()
         .map((id) => positionOf(id))
@@ -103,7 +94,6 @@ export const editingCommands: Command[] = [
   {
     id: 'properties',
     label: 'Properties…',
-    enabled: always,
     run() {
       showRightTab('details');
       togglePanel('right', true);
@@ -115,7 +105,6 @@ export const editingCommands: Command[] = [
     id: 'find',
     label: 'Find…',
     keyHint: 'Ctrl+F',
-    enabled: always,
     run() {
       togglePanel('left', true);
       const search = document.getElementById('search') as HTMLInputElement | null;
@@ -126,7 +115,6 @@ export const editingCommands: Command[] = [
   {
     id: 'readOnly',
     label: 'Read-Only Protect',
-    enabled: always,
     run(s) {
       s.readOnly = !s.readOnly;
       showToast(s.readOnly ? "Read-only: the document can't be changed" : 'Editing enabled');
@@ -136,7 +124,6 @@ export const editingCommands: Command[] = [
   {
     id: 'multi',
     label: 'Select several',
-    enabled: always,
     run(s) {
       s.multiSelect = !s.multiSelect;
       if (s.multiSelect && s.selection.length > 0) {

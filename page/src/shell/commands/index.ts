@@ -70,13 +70,6 @@ export function commandLabel(id: string): string {
   return typeof label === 'function' ? label(found.arg) : label;
 }
 
-/** Whether a toolbar button for the id is enabled; unknown ids are not. */
-export function isEnabled(id: string): boolean {
-  const found = commandById(id);
-  if (!found || !hasState()) return false;
-  return found.command.enabled(state(), found.arg);
-}
-
 /**
  * Runs one command. An unknown id does nothing. A failure is shown to the
  * user as its message; it never escapes to the caller.

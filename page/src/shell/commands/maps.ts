@@ -13,7 +13,7 @@ import {
   transact,
   viewCentre,
 } from '../state';
-import { always, type Command } from './types';
+import type { Command } from './types';
 import { mapNames, messageOf, positionOf } from './util';
 
 const MAP_ORDER_LABELS: Record<string, string> = {
@@ -61,7 +61,6 @@ export const mapCommands: Command[] = [
   {
     id: 'newMap',
     label: 'Insert GenoMap',
-    enabled: always,
     run() {
       transact((st) => {
         st.core.newMap(st.document);
@@ -72,7 +71,6 @@ export const mapCommands: Command[] = [
   {
     id: 'renameMap',
     label: 'Rename GenoMap…',
-    enabled: always,
     async run(s) {
       const from = s.document.activeMap;
       const to = await askText('Rename GenoMap', from);
@@ -84,7 +82,6 @@ export const mapCommands: Command[] = [
   {
     id: 'deleteMap',
     label: 'Delete GenoMap',
-    enabled: () => mapNames().length >= 2,
     async run(s) {
       if (mapNames().length < 2) return;
       const name = s.document.activeMap;
@@ -98,7 +95,6 @@ export const mapCommands: Command[] = [
   {
     id: 'mapOrder:',
     label: (how) => MAP_ORDER_LABELS[how] ?? how,
-    enabled: () => mapNames().length >= 2,
     run(_s, how) {
       if (!(how in MAP_ORDER_LABELS)) return;
       transact((st) => void st.core.mapOrder(st.document, how));
@@ -107,7 +103,6 @@ export const mapCommands: Command[] = [
   {
     id: 'bookmarkNew',
     label: 'Create Bookmark…',
-    enabled: always,
     async run(s) {
       const name = await askText('Bookmark name', s.core.defaultBookmarkName(s.document));
       if (name === undefined || name === '') return;
@@ -119,7 +114,6 @@ export const mapCommands: Command[] = [
   {
     id: 'bookmark:',
     label: (ref) => `Bookmark ${ref}`,
-    enabled: always,
     run(s, ref) {
       let view;
       try {
@@ -138,13 +132,11 @@ export const mapCommands: Command[] = [
   {
     id: 'hyperlink:',
     label: (map) => (map === '*new' ? 'New Hyperlink' : map),
-    enabled: () => singleSelected('Individual') !== null,
     run: (_s, map) => newHyperlink(map),
   },
   {
     id: 'hyperlinkJump:',
     label: (dir) => (dir === 'prev' ? 'Jump to Previous Hyperlink' : 'Jump to Next Hyperlink'),
-    enabled: () => singleSelected('Individual') !== null,
     run(s, dir) {
       if (dir !== 'prev' && dir !== 'next') return;
       const people = selectedPeople();

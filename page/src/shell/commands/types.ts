@@ -1,6 +1,7 @@
 // The shape of a command: one record per command id, looked up by the
-// dispatcher, the keyboard, and (later) the menus and toolbars, so what a
-// command is called, when it applies and what it does live in one place.
+// dispatcher, the keyboard, the menus and the toolbars, so what a command is
+// called and what it does live in one place. When a toolbar button is enabled
+// is the toolbar's own rule (toolbar_rules.ts).
 import type { EditorState } from '../state';
 
 export interface Command {
@@ -10,10 +11,7 @@ export interface Command {
   label: string | ((arg: string) => string);
   /** The shortcut shown beside the label, for information only. */
   keyHint?: string;
-  /** Whether a toolbar button for the command is enabled; the command's own precondition uses the same test. */
-  enabled(s: EditorState, arg: string): boolean;
   /** Does the command; the argument is the text after the prefix ("" for plain ids unless given). */
   run(s: EditorState, arg: string): void | Promise<unknown>;
 }
 
-export const always = (): boolean => true;

@@ -20,7 +20,7 @@ import {
   type MedicalOptions,
   type ToolbarKey,
 } from '../state';
-import { always, type Command } from './types';
+import type { Command } from './types';
 
 const NOTATION_PATH = 'Global/Display/SymbolNotation';
 const NOTATIONS = ['mcgoldrick', 'nsgc', 'genopro'];
@@ -51,7 +51,6 @@ function viewSwitch(id: string, label: string, field: Switch, stored: boolean): 
   return {
     id,
     label,
-    enabled: always,
     run(s) {
       s[field] = !s[field];
       // Kinship diagrams draw relationship glyphs differently.
@@ -75,20 +74,19 @@ function switchNotation(s: EditorState, key: string, medical: MedicalOptions): v
 }
 
 export const viewCommands: Command[] = [
-  { id: 'zoomin', label: 'Zoom In', keyHint: '+', enabled: always, run: () => zoomAt(1.25) },
-  { id: 'zoomout', label: 'Zoom Out', keyHint: '−', enabled: always, run: () => zoomAt(0.8) },
-  { id: 'zoom100', label: 'Reset to 100%', enabled: always, run: () => zoomTo(1) },
+  { id: 'zoomin', label: 'Zoom In', keyHint: '+', run: () => zoomAt(1.25) },
+  { id: 'zoomout', label: 'Zoom Out', keyHint: '−', run: () => zoomAt(0.8) },
+  { id: 'zoom100', label: 'Reset to 100%', run: () => zoomTo(1) },
   {
     id: 'zoom:',
     label: (percent) => `${percent} %`,
-    enabled: always,
     run(_s, percent) {
       const value = Number(percent);
       if (percent.trim() === '' || !Number.isFinite(value) || value <= 0) return;
       zoomTo(value / 100);
     },
   },
-  { id: 'fit', label: 'Fit to Window', keyHint: '0', enabled: always, run: () => fitToWindow() },
+  { id: 'fit', label: 'Fit to Window', keyHint: '0', run: () => fitToWindow() },
   viewSwitch('gridLines', 'Grid Lines', 'gridLines', true),
   viewSwitch('showEmotional', 'Display Emotional Relationships', 'showEmotional', false),
   viewSwitch('showPages', 'Display Page Layout', 'pageBoxes', false),
@@ -97,7 +95,6 @@ export const viewCommands: Command[] = [
   {
     id: 'pictureMode',
     label: 'Picture Mode',
-    enabled: always,
     run(s) {
       s.pictureMode = !s.pictureMode;
       storePreferences();
@@ -108,7 +105,6 @@ export const viewCommands: Command[] = [
   {
     id: 'notation:',
     label: (key) => state().core.symbolNotations().find((n) => n.key === key)?.title ?? key,
-    enabled: always,
     run(s, key) {
       if (!NOTATIONS.includes(key)) return;
       switchNotation(s, key, {});
@@ -117,7 +113,6 @@ export const viewCommands: Command[] = [
   {
     id: 'med:',
     label: (option) => (option === 'all' ? 'Use NSGC 2025 Medical Pedigree Symbols' : MEDICAL_LABELS[option as keyof MedicalOptions] ?? option),
-    enabled: always,
     run(s, option) {
       if (option === 'all') {
         switchNotation(s, notation() === 'nsgc' ? 'mcgoldrick' : 'nsgc', {});
@@ -130,7 +125,6 @@ export const viewCommands: Command[] = [
   {
     id: 'tag:',
     label: (value) => TAG_LABELS[value] ?? value,
-    enabled: always,
     run(_s, value) {
       if (!(value in TAG_LABELS)) return;
       transact((st) => st.document.setPathText('', 'Global/Display/Tag', value));
@@ -139,7 +133,6 @@ export const viewCommands: Command[] = [
   {
     id: 'bar:',
     label: (key) => TOOLBAR_LABELS[key as ToolbarKey] ?? key,
-    enabled: always,
     run(s, key) {
       if (!(key in TOOLBAR_LABELS)) return;
       const bar = key as ToolbarKey;
@@ -151,7 +144,6 @@ export const viewCommands: Command[] = [
   {
     id: 'theme',
     label: 'Dark Mode',
-    enabled: always,
     run() {
       toggleTheme();
       redraw();
@@ -160,7 +152,6 @@ export const viewCommands: Command[] = [
   {
     id: 'recovery',
     label: 'Keep Recovery Copy on This Device',
-    enabled: always,
     run(s) {
       s.keepRecovery = !s.keepRecovery;
       storePreferences();
@@ -173,13 +164,11 @@ export const viewCommands: Command[] = [
   {
     id: 'panelLeft',
     label: 'Navigator Panel',
-    enabled: always,
     run: () => togglePanel('left'),
   },
   {
     id: 'panelRight',
     label: 'Properties Panel',
-    enabled: always,
     run() {
       togglePanel('right');
       if (!panelOpen('right')) document.getElementById('detailsToggle')?.focus();
@@ -188,7 +177,6 @@ export const viewCommands: Command[] = [
   {
     id: 'problems',
     label: 'Problem Spotter…',
-    enabled: always,
     run(s) {
       showRightTab(s.rightTab === 'details' ? 'problems' : 'details');
       redraw();
