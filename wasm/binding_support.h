@@ -5,6 +5,7 @@
 #include <emscripten/val.h>
 
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -17,8 +18,13 @@ namespace tressolind::wasm {
 // `new Error(message)`.
 void reportError(const char* message);
 
+// What the user reads when the core runs out of memory: the heap has a
+// maximum, and a document that needs more is refused rather than half-read.
+inline constexpr const char* kOutOfMemory = "Document too large";
+
 // Runs `f`; a C++ exception becomes a reported failure with exactly its
-// message, and the call returns a placeholder value JavaScript never sees.
+// message (running out of memory with kOutOfMemory), and the call returns a
+// placeholder value JavaScript never sees.
 // Every bound function that can fail wraps its body in this. Properties
 // cannot report failures: bind anything that can fail as a function.
 template <class F>
@@ -26,6 +32,8 @@ auto guarded(F&& f) -> decltype(f()) {
   using Result = decltype(f());
   try {
     return f();
+  } catch (const std::bad_alloc&) {
+    reportError(kOutOfMemory);
   } catch (const std::exception& e) {
     reportError(e.what());
   } catch (...) {
@@ -40,6 +48,12 @@ auto guarded(F&& f) -> decltype(f()) {
 
 // A fresh Uint8Array holding a copy of the bytes.
 emscripten::val toBytes(std::string_view bytes);
+
+// A JavaScript string of UTF-8 text, decoded straight from the core's memory.
+// Large texts (a whole document) go back this way: returning a std::string
+// makes the binding layer copy it into a fresh allocation that it does not
+// check, which writes at address zero when the heap is full.
+emscripten::val toText(std::string_view text);
 
 // The strings of a JavaScript array (identifiers of a selection); undefined
 // and null read as none.

@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
+#include <memory>
 #include <string>
 
 #include "binding_support.h"
@@ -19,10 +20,17 @@ using emscripten::val;
 using namespace tressolind;
 using tressolind::wasm::guarded;
 using tressolind::wasm::toBytes;
+using tressolind::wasm::toText;
 
 // The pending error is picked up by the invoker wrapper in wasm/module.pre.js.
 EM_JS(void, tressolind_report_error, (const char* message), {
   tressolindPendingError = new Error(UTF8ToString(message));
+});
+
+// Decodes with TextDecoder over the heap: no copy in the heap, and NUL
+// characters in the text are kept.
+EM_JS(emscripten::EM_VAL, tressolind_text_handle, (const char* data, size_t length), {
+  return Emval.toHandle(new TextDecoder('utf-8').decode(HEAPU8.subarray(data, data + length)));
 });
 
 namespace tressolind::wasm {
@@ -33,6 +41,8 @@ val toBytes(std::string_view bytes) {
   val view(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
   return view.call<val>("slice");
 }
+
+val toText(std::string_view text) { return val::take_ownership(tressolind_text_handle(text.data(), text.size())); }
 
 std::vector<std::string> toStrings(const val& array) {
   std::vector<std::string> out;
@@ -74,12 +84,35 @@ GenoDocument* parseDocument(const std::string& xml) {
   return guarded([&] { return new GenoDocument(GenoDocument::parse(xml)); });
 }
 
+// As parseDocument, filling `report` (a plain object) with what the reader
+// had to overlook: mismatchedEndTags, unclosedElements, elementsAfterRoot.
+GenoDocument* parseReported(const std::string& xml, val report) {
+  return guarded([&] {
+    XmlReadReport seen;
+    auto doc = std::make_unique<GenoDocument>(GenoDocument::parse(xml, seen));
+    report.set("mismatchedEndTags", static_cast<double>(seen.mismatchedEndTags));
+    report.set("unclosedElements", static_cast<double>(seen.unclosedElements));
+    report.set("elementsAfterRoot", static_cast<double>(seen.elementsAfterRoot));
+    return doc.release();
+  });
+}
+
+std::string damageNoticeB(const GenoDocument& doc, val report, bool checksumMatches) {
+  return guarded([&] {
+    XmlReadReport seen;
+    seen.mismatchedEndTags = static_cast<size_t>(report["mismatchedEndTags"].as<double>());
+    seen.unclosedElements = static_cast<size_t>(report["unclosedElements"].as<double>());
+    seen.elementsAfterRoot = static_cast<size_t>(report["elementsAfterRoot"].as<double>());
+    return damageNotice(doc, seen, checksumMatches);
+  });
+}
+
 GenoDocument* blankDocument() {
   return guarded([] { return new GenoDocument(GenoDocument::blank()); });
 }
 
-std::string toXml(const GenoDocument& doc) {
-  return guarded([&] { return doc.toXml(); });
+val toXml(const GenoDocument& doc) {
+  return guarded([&] { return toText(doc.toXml()); });
 }
 
 std::string getActiveMap(const GenoDocument& doc) { return doc.activeMap(); }
@@ -169,12 +202,35 @@ val locateEntry(const std::string& bytes) {
     out.set("method", entry.method);
     out.set("offset", static_cast<double>(entry.offset));
     out.set("length", static_cast<double>(entry.length));
+    out.set("crc", static_cast<double>(entry.crc));
     return out;
   });
 }
 
-std::string decodeBytes(const std::string& bytes) {
-  return guarded([&] { return decodeUtf8(bytes); });
+val decodeBytes(const std::string& bytes) {
+  return guarded([&] { return toText(decodeUtf8(bytes)); });
+}
+
+// The text of a located entry from its stored or inflated bytes, and whether
+// they have the checksum the archive recorded: {text, checksumMatches}.
+val decodeEntry(val located, const std::string& bytes) {
+  return guarded([&] {
+    ContainerEntry entry;
+    entry.bareXml = located["bareXml"].as<bool>();
+    entry.crc = static_cast<uint32_t>(located["crc"].as<double>());
+    val out = val::object();
+    out.set("checksumMatches", entryChecksumMatches(entry, bytes));
+    out.set("text", toText(decodeUtf8(bytes)));
+    return out;
+  });
+}
+
+// The most XML a document may hold, and what to say when a file has more.
+val documentSizeLimit() {
+  val out = val::object();
+  out.set("bytes", static_cast<double>(kMaxDocumentBytes));
+  out.set("message", std::string(documentTooLargeMessage()));
+  return out;
 }
 
 // `when` is {year, month, day, hour, minute, second} from the page's clock;
@@ -216,6 +272,7 @@ EMSCRIPTEN_BINDINGS(tressolind_document) {
 
   class_<GenoDocument>("Document")
       .class_function("parse", &parseDocument, allow_raw_pointers())
+      .class_function("parseReported", &parseReported, allow_raw_pointers())
       .class_function("blank", &blankDocument, allow_raw_pointers())
       .function("toXml", &toXml)
       .property("activeMap", &getActiveMap, &setActiveMap)
@@ -231,6 +288,9 @@ EMSCRIPTEN_BINDINGS(tressolind_document) {
   function("version", &version);
   function("locateDocumentEntry", &locateEntry);
   function("decodeUtf8", &decodeBytes);
+  function("decodeEntry", &decodeEntry);
+  function("documentSizeLimit", &documentSizeLimit);
+  function("damageNotice", &damageNoticeB);
   function("frameContainer", &frameNow);
   function("frameContainer", &frameWithTime);
   function("crc32", &crc);

@@ -36,3 +36,56 @@ craftInvokerFunction = function () {
     return result;
   };
 };
+
+// Running out of memory. The heap has a maximum; when an argument does not fit
+// in it, the binding layer's allocation returns zero and it would copy the
+// argument to address zero onwards, over the core's own data, after which the
+// open document could no longer be saved. So every allocation made from
+// JavaScript is checked: a failed one throws "Document too large", and when it
+// happens while a call's arguments are being copied in, what the call had
+// already allocated for its other arguments is freed first. The core is left
+// exactly as it was.
+var tressolindCallFrames = [];
+function tressolindOutOfMemory() {
+  var frame = tressolindCallFrames[tressolindCallFrames.length - 1];
+  if (frame && frame.copyingArguments) {
+    var allocations = frame.allocations;
+    frame.allocations = [];
+    for (var i = 0; i < allocations.length; i++) _free(allocations[i]);
+  }
+  return new Error('Document too large');
+}
+var tressolindCraftGuardedInvoker = craftInvokerFunction;
+craftInvokerFunction = function (humanName, argTypes, classType, cppInvokerFunc, cppTargetFunc) {
+  var call = function () {
+    tressolindCallFrames[tressolindCallFrames.length - 1].copyingArguments = false;
+    return cppInvokerFunc.apply(this, arguments);
+  };
+  var invoker = tressolindCraftGuardedInvoker(humanName, argTypes, classType, call, cppTargetFunc);
+  return function () {
+    tressolindCallFrames.push({ copyingArguments: true, allocations: [] });
+    try {
+      return invoker.apply(this, arguments);
+    } catch (error) {
+      // A C++ exception that escaped every handler arrives as a bare number;
+      // the only one the bindings let through is running out of memory.
+      if (typeof error === 'number') throw new Error('Document too large');
+      throw error;
+    } finally {
+      tressolindCallFrames.pop();
+    }
+  };
+};
+Module['onRuntimeInitialized'] = (function (next) {
+  return function () {
+    var rawMalloc = Module['asm']['malloc'];
+    _malloc = Module['_malloc'] = function (size) {
+      var pointer = rawMalloc(size);
+      if (pointer === 0 && size > 0) throw tressolindOutOfMemory();
+      var frame = tressolindCallFrames[tressolindCallFrames.length - 1];
+      if (frame && frame.copyingArguments) frame.allocations.push(pointer);
+      return pointer;
+    };
+    if (next) next.apply(this, arguments);
+  };
+})(Module['onRuntimeInitialized']);

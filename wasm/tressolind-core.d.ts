@@ -70,8 +70,17 @@ declare module 'tressolind-core' {
   export interface DocumentClass {
     /** Reads document XML text; throws "Empty XML" and the reader's other messages. */
     parse(xml: string): Document;
+    /** As parse, filling `report` with what the tolerant reader had to overlook. */
+    parseReported(xml: string, report: XmlReadReport): Document;
     /** The new, empty document. */
     blank(): Document;
+  }
+
+  /** What the reader overlooked in a damaged file (all 0 for a file read whole). */
+  export interface XmlReadReport {
+    mismatchedEndTags: number;
+    unclosedElements: number;
+    elementsAfterRoot: number;
   }
 
   /** Where the document XML lies inside file bytes. */
@@ -82,6 +91,8 @@ declare module 'tressolind-core' {
     method: number;
     offset: number;
     length: number;
+    /** The CRC-32 the archive records for the entry's text. */
+    crc: number;
   }
 
   /** A local clock reading for the ZIP timestamps (month 1 to 12). */
@@ -99,12 +110,18 @@ declare module 'tressolind-core' {
     /** "0.1.1" */
     version(): string;
     /**
-     * Throws "Not a .gno/zip file" or "No Data.xml inside .gno". The caller
+     * Throws "Not a .gno/zip file", "No Data.xml inside .gno" or the size limit's message. The caller
      * inflates bytes[offset, offset + length) when method is not 0.
      */
     locateDocumentEntry(bytes: Uint8Array): ContainerEntry;
     /** UTF-8 as TextDecoder reads it: a leading BOM dropped, invalid bytes as U+FFFD. */
     decodeUtf8(bytes: Uint8Array): string;
+    /** The text of a located entry from its stored or inflated bytes, checked against its CRC-32. */
+    decodeEntry(entry: ContainerEntry, bytes: Uint8Array): { text: string; checksumMatches: boolean };
+    /** The most XML a document may hold, and the message for a file that holds more. */
+    documentSizeLimit(): { bytes: number; message: string };
+    /** What to tell the user about a damaged file, or "" when it was read whole. */
+    damageNotice(document: Document, report: XmlReadReport, checksumMatches: boolean): string;
     /**
      * The .gno bytes around raw-deflated data: `uncompressed` is the UTF-8 XML
      * text, `compressed` its raw deflate. Without `when` the local clock is used.
@@ -407,5 +424,155 @@ declare module 'tressolind-core' {
      * midpoint is inside, in document order.
      */
     objectsInBox(doc: Document, map: string, x1: number, y1: number, x2: number, y2: number): string[];
+  }
+
+  // ---- wasm/annotation_bindings.cpp: households, boxes, shapes, children's lines, size, stacking, grid ----
+  //
+  // Points are in document coordinates (y up). The commands on selected
+  // objects change the Position of every one that has a Position (objects
+  // without one and ids that do not resolve are skipped); an object named
+  // twice is changed once.
+
+  /** A size letter of the Size menu, Tiny to Jumbo. */
+  export type SizeLetter = 'T' | 'S' | 'M' | 'L' | 'X' | 'XX' | 'XXX' | 'XXXX';
+
+  /** Stacking commands of the Position menu. */
+  export type StackingOrder = 'front' | 'back' | 'forward' | 'backward' | 'restore';
+
+  export interface TressolindCore {
+    /**
+     * A household outline around the individuals among the ids (others
+     * skipped), on the first one's map; members on another map are left out.
+     * Returns its identifier ("Households#n"). Throws "Select the people
+     * living together first." when no individual is named.
+     */
+    addHousehold(doc: Document, ids: string[]): string;
+    /**
+     * An organisation box (160 x 80) centred on (x, y), on `map` ("": the
+     * active map), with `text` ("": "Organization"). Returns its ID.
+     */
+    addSocialEntity(doc: Document, x: number, y: number, map: string, text: string): string;
+    /**
+     * A text label (100 x 40) whose top-left corner is the snapped point, with
+     * `text` ("": "Label"), on `map` ("": the active map). Returns its
+     * identifier ("Labels#n").
+     */
+    addLabel(doc: Document, x: number, y: number, text: string, map: string): string;
+    /**
+     * A horizontal line or arrow 200 long, or a closed 200 x 120 figure,
+     * centred on the snapped point, on `map` ("": the active map). Returns its
+     * identifier ("Shapes#n"). Throws for any other kind.
+     */
+    addShape(doc: Document, kind: 'line' | 'arrow' | 'figure', x: number, y: number, map: string): string;
+    /** Whether a family has a separate line for its children. */
+    hasChildrenLine(doc: Document, family: string): boolean;
+    /**
+     * Switches a family's children's line on (30 below the couple line's
+     * centre, spanning its children on its map, or the couple line when it
+     * has none) or off. False when the id is not a family.
+     */
+    setChildrenLine(doc: Document, family: string, on: boolean): boolean;
+
+    /**
+     * Size menu: a whole-number step (1 Enlarge, -1 Reduce, stopping at T and
+     * XXXX; an unknown size becomes T), 'equal' (the first object's size), or
+     * a size letter. M is written by removing Size. Throws for anything else.
+     */
+    resizeObjects(doc: Document, ids: string[], how: number | 'equal' | SizeLetter): void;
+    /** The size letter all of them share (no Size counts as M), "" when they differ or none has a Position. */
+    sharedSize(doc: Document, ids: string[]): string;
+    /**
+     * Stacking order: front / back above or below every individual, family,
+     * organisation, label and shape of the document (100 always counted),
+     * forward / backward one step, restore 100 (written by removing z).
+     * Throws for any other text.
+     */
+    reorderObjects(doc: Document, ids: string[], how: StackingOrder): void;
+    /** Snaps every point under their positions (line ends, point lists too) to the grid of 5. */
+    resnapObjects(doc: Document, ids: string[]): void;
+    /**
+     * Compress Tree (0.8) / Inflate Tree (1.25): every point under their
+     * positions moves from the centre of the selected people's bounding box
+     * by the factor, snapped. No individual selected: nothing moves. Throws
+     * "The scale factor must be a positive number." otherwise.
+     */
+    scaleObjects(doc: Document, ids: string[], factor: number): void;
+  }
+
+  // ---- wasm/details_bindings.cpp: People list, "What this means", custom tags ----
+
+  /** One entry of the People list. */
+  export interface PeopleRow {
+    /** Object identifier of the person. */
+    id: string;
+    /** Display name, or "Unnamed". */
+    name: string;
+    /** Whether the person has a display name. */
+    named: boolean;
+    /** "1950–2010", "1950", "–2010" or "". */
+    years: string;
+    /** "M", "F", "P", "N" (non-binary), "" or whatever the file holds. */
+    gender: string;
+    /** The GenoMap the person lies on. */
+    map: string;
+  }
+
+  export interface PeopleListing {
+    /** People in the document (every GenoMap), for #peopleCount. */
+    total: number;
+    /** People matching the search. */
+    matches: number;
+    /** The first 500 matches: named people first, then by name. */
+    rows: PeopleRow[];
+  }
+
+  /** What a family, child or emotional relationship line means. */
+  export interface RelationshipExplanation {
+    name: string;
+    text: string;
+    /** "" when there is none (child lines). */
+    note: string;
+    /** The glyph that illustrates it. */
+    glyph: { kind: 'emo' | 'family' | 'child'; value: string };
+  }
+
+  /** A custom tag definition. */
+  export interface CustomField {
+    /** Element name on each person; dots name nested elements (RESI.Place). */
+    name: string;
+    /** Label shown; the name when the file gives none. */
+    display: string;
+    description: string;
+  }
+
+  export interface TressolindCore {
+    /** The People list for a search text ("" lists everybody). */
+    peopleList(doc: Document, search: string): PeopleListing;
+    /** The years text of an individual ("" when it has no dates or the id is not an individual). */
+    yearsText(doc: Document, id: string): string;
+    /**
+     * "What this means" for an emotional relationship, a family or a pedigree
+     * link, in a notation (absent or "": the document's own); null for
+     * anything else.
+     */
+    explainRelationship(doc: Document, id: string, notation?: string): RelationshipExplanation | null;
+    /** The custom field definitions of a kind (absent: "Individual"), in order. */
+    customFields(doc: Document, kind?: string): CustomField[];
+    /**
+     * Replaces the definitions of a kind (absent: "Individual"); texts are
+     * trimmed, rows without a name dropped, an empty list removes them.
+     * Throws "Field names may only contain letters, digits and _ : ..." and
+     * changes nothing when a name is not acceptable.
+     */
+    setCustomFields(doc: Document, fields: CustomField[], kind?: string): void;
+    /** The Tag Editor's error line for the rows, or "" when they can be saved. */
+    customFieldsProblem(fields: CustomField[]): string;
+    /** The fields defined for the object's kind with the object's values ([] when the id does not resolve). */
+    customFieldValues(doc: Document, id: string): (CustomField & { value: string })[];
+    /**
+     * Writes one value, trimmed; "" removes it (keeping nested values).
+     * Throws "No object ${id}" or the field-name message.
+     */
+    setCustomFieldValue(doc: Document, id: string, name: string, value: string): void;
   }
 }

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string written;
   try {
-    written = tressolind::serializeXml(*tressolind::parseXml(text));
+    tressolind::XmlReadReport report;
+    written = tressolind::serializeXml(*tressolind::parseXml(text, &report));
   } catch (const tressolind::Error&) {
     return 0;
   }

@@ -1,5 +1,6 @@
 // Any bytes either give the document text or fail with a message; a located
 // entry always lies inside the bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,17 @@
 #include "tressolind/native/zlib_codec.h"
 #include "tressolind/xml.h"
 
+namespace {
+
+// The product's limit, lowered: inflating hundreds of megabytes under the
+// sanitizers would take longer than a fuzz run allows, and the stopping point
+// is what is under test.
+std::string inflateCapped(std::string_view data, size_t limit) {
+  return tressolind::zlibInflateRaw(data, std::min<size_t>(limit, size_t{64} << 20));
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   try {
@@ -17,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const tressolind::Error&) {
   }
   try {
-    std::string text = tressolind::readContainer(bytes, tressolind::zlibInflateRaw);
+    bool checksumMatches = false;
+    std::string text = tressolind::readContainer(bytes, inflateCapped, &checksumMatches);
     // A file we can read must survive being written and read again. Reading
     // drops one leading byte-order mark, so a text that still starts with one
     // (a file with two) comes back without it.

@@ -57,17 +57,22 @@ std::string zlibDeflateRaw(std::string_view data) {
   return out;
 }
 
-std::string zlibInflateRaw(std::string_view data) {
+std::string zlibInflateRaw(std::string_view data, size_t limit) {
   z_stream stream{};
   if (inflateInit2(&stream, -15) != Z_OK) throw Error("insufficient memory");
   std::string out;
   // Documents compress about ten to one; the buffer grows as needed, so a
-  // stream that expands far more only costs memory in proportion to its output.
-  out.resize(std::max<size_t>(4096, std::min<size_t>(data.size(), kSlice) * 4));
+  // stream that expands far more only costs memory in proportion to its output,
+  // and never more than the limit (plus one byte, to tell that it was passed).
+  out.resize(std::min(std::max<size_t>(4096, std::min<size_t>(data.size(), kSlice) * 4), limit + 1));
   size_t consumed = 0;
   size_t produced = 0;
   for (;;) {
-    if (produced == out.size()) out.resize(out.size() * 2);
+    if (produced > limit) {
+      inflateEnd(&stream);
+      throw Error(documentTooLargeMessage());
+    }
+    if (produced == out.size()) out.resize(std::min(out.size() * 2, limit + 1));
     size_t inChunk = std::min(data.size() - consumed, kSlice);
     size_t outChunk = std::min(out.size() - produced, kSlice);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
@@ -94,6 +99,7 @@ std::string zlibInflateRaw(std::string_view data) {
     throw Error(message);
   }
   inflateEnd(&stream);
+  if (produced > limit) throw Error(documentTooLargeMessage());
   out.resize(produced);
   return out;
 }

@@ -293,6 +293,46 @@ TEST(Container, RefusesDamagedFiles) {
   }
 }
 
+// Archives that would inflate to more than any real document are refused
+// before they fill the memory, whether they say so or hide it.
+TEST(Container, RefusesOversizedDocuments) {
+  const std::string zeros(100000, '0');
+  const std::string deflated = zlibDeflateRaw(zeros);
+  EXPECT_EQ(zlibInflateRaw(deflated, zeros.size()), zeros);
+  for (size_t limit : {size_t{0}, size_t{4095}, size_t{4096}, zeros.size() - 1}) {
+    try {
+      zlibInflateRaw(deflated, limit);
+      ADD_FAILURE() << "inflated past a limit of " << limit;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), documentTooLargeMessage());
+    }
+  }
+  // The central directory records an uncompressed size beyond the limit.
+  std::string zip = buildZip({{"Data.xml", deflated}});
+  const size_t cd = 30 + 8 + deflated.size();
+  for (int i = 0; i < 4; ++i) zip[cd + 24 + i] = static_cast<char>(((kMaxDocumentBytes + 1) >> (8 * i)) & 0xFF);
+  try {
+    locateDocumentEntry(zip);
+    ADD_FAILURE() << "no refusal of a recorded size beyond the limit";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), documentTooLargeMessage());
+  }
+}
+
+TEST(Container, ChecksChecksums) {
+  bool matches = false;
+  EXPECT_EQ(readContainer(writeContainer(kXml, zlibDeflateRaw, LocalTime{}), zlibInflateRaw, &matches), kXml);
+  EXPECT_TRUE(matches);
+  // buildZip records a CRC of 0: the text still opens, and the mismatch is told.
+  for (int method : {0, 8}) {
+    const std::string data = method == 0 ? std::string(kXml) : zlibDeflateRaw(kXml);
+    EXPECT_EQ(readContainer(buildZip({{"Data.xml", data, method}}), zlibInflateRaw, &matches), kXml);
+    EXPECT_FALSE(matches) << "method " << method;
+  }
+  EXPECT_EQ(readContainer(kXml, zlibInflateRaw, &matches), kXml);
+  EXPECT_TRUE(matches);
+}
+
 // Every cut and every single-byte change of a small archive either reads or
 // fails with a message; none may crash or read outside the bytes.
 TEST(Container, DamageNeverCrashes) {

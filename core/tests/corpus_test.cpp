@@ -90,9 +90,13 @@ TEST(Corpus, GenoProFilesSurviveOpenAndSave) {
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.filename().string());
     std::string bytes = slurp(file);
-    std::string text = readContainer(bytes, zlibInflateRaw);
-    GenoDocument doc = GenoDocument::parse(text);
+    bool checksumMatches = false;
+    std::string text = readContainer(bytes, zlibInflateRaw, &checksumMatches);
+    XmlReadReport report;
+    GenoDocument doc = GenoDocument::parse(text, report);
     EXPECT_FALSE(doc.individuals().empty());
+    // Files written whole by GenoPro are not taken for damaged ones.
+    EXPECT_EQ(damageNotice(doc, report, checksumMatches), "");
     std::string xml = doc.toXml();
     EXPECT_EQ(firstDifference(afterFirstLine(text), afterFirstLine(xml)), "");
 

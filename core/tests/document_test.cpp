@@ -54,6 +54,31 @@ TEST(Document, ParseFailurePropagates) {
   }
 }
 
+TEST(Document, DamageNotice) {
+  const std::string head = "<GenoPro><Individuals><Individual ID='i1'/><Individual ID='i2'/></Individuals>";
+  struct Case {
+    std::string xml;
+    bool checksumMatches;
+    std::string notice;
+  } cases[] = {
+      {head + "<Families/></GenoPro>", true, ""},
+      {head + "<Families><Family ID='f1'/>", true,
+       "The file is damaged: 2 elements are not closed (the file may be cut off). Read 2 people and 1 family. "
+       "Check the document before saving it over the original."},
+      {"<GenoPro><Individuals><Individual ID='i1'/></Individuals></Families><Individual ID='i2'/>"
+       "<Individual ID='i3'/></GenoPro>",
+       false,
+       "The file is damaged: its content does not match the checksum stored with it, 2 end tags do not match and "
+       "2 elements after the end of the document were not read. Read 1 person and 0 families. "
+       "Check the document before saving it over the original."},
+  };
+  for (const Case& c : cases) {
+    XmlReadReport report;
+    GenoDocument doc = GenoDocument::parse(c.xml, report);
+    EXPECT_EQ(damageNotice(doc, report, c.checksumMatches), c.notice) << c.xml;
+  }
+}
+
 TEST(Document, ActiveMapFallbacks) {
   struct Case {
     const char* body;

@@ -26,7 +26,9 @@ TEST(XmlParse, RoundTripsMarkupAsWritten) {
       {"<a><![CDATA[x<y]]></a>", "<a>![CDATA[xy]]&gt;</a>"},  // CDATA: each stray < dropped, text read on
       {"<a>x<b c=d>y</a>", "<a>xb c=d&gt;y</a>"},            // unquoted attribute: not a tag
       {"<a>< b/></a>", "<a> b/&gt;</a>"},                    // no space before the name
-      {"<a t=\"x\ny\"/>", "<a t=\"x\ny\"/>"},                // line breaks inside values
+      {"<a t=\"x\ny\"/>", "<a t=\"x&#10;y\"/>"},             // line breaks inside values kept as references
+      {"<a><?p?><?q</a>", "<a>?q</a>"},                      // an opener without closer is text
+      {"<a><?x <?y ?>z<!--c<!--d--><!--e</a>", "<a>z!--e</a>"},  // the next closer ends the construct
       {"<a>\r\n  <b/>\r\n</a>", "<a>\r\n  <b/>\r\n</a>"},    // whitespace between elements kept
       {"<a>a<b/>b<c/>c</a>", "<a>a<b/>b<c/>c</a>"},          // mixed content order kept
       {"<a><b><</a>", "<a><b/></a>"},                        // a lone '<' at the end vanishes
@@ -48,6 +50,46 @@ TEST(XmlParse, TopLevelRules) {
       EXPECT_STREQ(e.what(), "Empty XML");
     }
   }
+}
+
+// The reader never fails on damage, but it tells what it overlooked, so a
+// cut-off file does not look whole.
+TEST(XmlParse, ReportsDamage) {
+  struct Case {
+    const char* in;
+    size_t mismatched, unclosed, afterRoot;
+  } cases[] = {
+      {"<?xml version='1.0'?>\r\n<a x='1'>\r\n  <b>t</b><c/>\r\n</a>\r\n", 0, 0, 0},
+      {"<!DOCTYPE a><a><![CDATA[x]]></a>", 0, 0, 0},       // tolerated constructs are not damage
+      {"<a><b><c>text", 0, 3, 0},                          // cut off
+      {"<a><b>x</c></a>", 1, 0, 0},                        // wrong end tag name
+      {"<a></b><p/><p/><p/></a>", 2, 0, 3},                // the root closed early: the rest is lost
+      {"<a/><b><c/></b>", 0, 0, 2},                        // a second top-level element and its child
+      {"</x><a/>", 1, 0, 0},                               // an end tag with nothing open
+  };
+  for (const auto& c : cases) {
+    XmlReadReport report;
+    parseXml(c.in, &report);
+    EXPECT_EQ(report.mismatchedEndTags, c.mismatched) << c.in;
+    EXPECT_EQ(report.unclosedElements, c.unclosed) << c.in;
+    EXPECT_EQ(report.elementsAfterRoot, c.afterRoot) << c.in;
+    EXPECT_EQ(report.damaged(), c.mismatched + c.unclosed + c.afterRoot > 0) << c.in;
+  }
+}
+
+// Many attributes on one tag: repeated names keep their first place and last
+// value however long the list (past the point where the reader indexes names).
+TEST(XmlParse, LongAttributeLists) {
+  std::string text = "<a";
+  for (int i = 0; i < 40; ++i) text += " n" + std::to_string(i) + "='" + std::to_string(i) + "'";
+  text += " n3='x' n30='y' n39='z'/>";
+  auto root = parseXml(text);
+  ASSERT_EQ(root->attrs.size(), 40u);
+  EXPECT_EQ(root->attrs[3].name, "n3");
+  EXPECT_EQ(root->attrs[3].value, "x");
+  EXPECT_EQ(root->attrs[30].value, "y");
+  EXPECT_EQ(root->attrs[39].value, "z");
+  EXPECT_EQ(root->attrs[38].value, "38");
 }
 
 TEST(XmlEntities, DecodeOnceAndKeepUnknownNames) {
@@ -77,6 +119,34 @@ TEST(XmlSerialize, EscapesTextAndAttributes) {
             "<a v=\"&quot;&#39;&lt;&amp;&gt;\">\"quoted\" &amp; 'single' &lt;tag&gt;</a>");
   // A named reference the reader keeps verbatim is written with its ampersand escaped.
   EXPECT_EQ(roundTrip("<a>&eacute;</a>"), "<a>&amp;eacute;</a>");
+}
+
+// What is written must read back the same in any conforming XML reader: tabs
+// and line breaks in attribute values as references, and characters XML 1.0
+// forbids replaced, since one of them makes the whole file unreadable.
+TEST(XmlSerialize, WritesOnlyWhatXmlAllows) {
+  struct Case {
+    std::string value;
+    const char* attr;  // as written in an attribute
+    const char* text;  // as written in text
+  } cases[] = {
+      {"a\tb\nc\rd", "a&#9;b&#10;c&#13;d", "a\tb\nc\rd"},
+      {std::string("x\0y", 3), "x\xEF\xBF\xBDy", "x\xEF\xBF\xBDy"},
+      {"\x01\x0B\x0C\x1F", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xEF\xBF\xBE|\xEF\xBF\xBF|\xEF\xBF\xBD|\xEF\xBC\xA1", "\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBC\xA1",
+       "\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBC\xA1"},  // U+FFFE, U+FFFF out; U+FFFD, U+FF21 stay
+      {"\xEF\xBF", "\xEF\xBF", "\xEF\xBF"},  // a cut sequence at the end is left alone
+  };
+  for (const Case& c : cases) {
+    auto root = makeElement("a", {{"v", c.value}});
+    root->appendText(c.value);
+    std::string out;
+    serializeElement(*root, out);
+    EXPECT_EQ(out, std::string("<a v=\"") + c.attr + "\">" + c.text + "</a>");
+  }
+  // The references read back as the characters they stand for.
+  EXPECT_EQ(parseXml(roundTrip("<a v='1&#9;2&#10;3&#13;4'/>"))->attrOr("v"), "1\t2\n3\r4");
 }
 
 TEST(XmlPaths, ReadAndWriteFields) {

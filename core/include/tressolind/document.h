@@ -46,6 +46,8 @@ class GenoDocument {
   GenoDocument& operator=(GenoDocument&&) noexcept = default;
 
   static GenoDocument parse(std::string_view xml);
+  // As parse, telling in `report` what the tolerant reader had to overlook.
+  static GenoDocument parse(std::string_view xml, XmlReadReport& report);
   static GenoDocument blank();
 
   XmlElement& root() { return *root_; }
@@ -139,6 +141,11 @@ double snapToGrid(double v);
 
 std::string formatName(std::string_view format, const XmlElement* name);
 int halfSize(int sizeCode);
+
+// What to tell the user after opening a damaged file: what was wrong and what
+// was read, so that the original is not saved over unawares. "" when the file
+// was read whole (its structure intact and its checksum, if any, matching).
+std::string damageNotice(const GenoDocument& doc, const XmlReadReport& report, bool checksumMatches);
 
 ResolvedObject resolveObject(const GenoDocument& doc, std::string_view id);
 // The element an identifier names when it has the wanted tag, else null.

@@ -85,9 +85,20 @@ class XmlElement {
 
 // ---- Text conversion ----------------------------------------------------
 
+// What the tolerant reader had to overlook. A file written whole by a
+// program has none of these; a cut-off or hand-damaged file does, and the
+// user should hear of it before saving over the original.
+struct XmlReadReport {
+  size_t mismatchedEndTags = 0;  // end tags naming another element than the one they closed, or nothing open
+  size_t unclosedElements = 0;   // elements still open at the end of the text (a cut-off file)
+  size_t elementsAfterRoot = 0;  // elements after the document element's end, which are not read
+  bool damaged() const;
+};
+
 // Reads XML text tolerantly; throws Error("Empty XML") when there is no
-// element, and Error for a character reference beyond U+10FFFF.
-std::unique_ptr<XmlElement> parseXml(std::string_view text);
+// element, and Error for a character reference beyond U+10FFFF. Linear in the
+// length of the text. When `report` is given it receives what was overlooked.
+std::unique_ptr<XmlElement> parseXml(std::string_view text, XmlReadReport* report = nullptr);
 // The declaration line, then the tree exactly as stored (no added whitespace).
 std::string serializeXml(const XmlElement& root);
 // Writes one element (no declaration) onto `out`.

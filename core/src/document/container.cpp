@@ -27,6 +27,7 @@ constexpr std::string_view kEntryName = "Data.xml";
 
 const char* const kNotZip = "Not a .gno/zip file";
 const char* const kNoXml = "No Data.xml inside .gno";
+const char* const kTooLarge = "Document too large: it holds more than 512 MB of XML";
 
 std::array<uint32_t, 256> makeCrcTable() {
   std::array<uint32_t, 256> table{};
@@ -76,6 +77,8 @@ void put32(std::string& out, uint32_t v) {
 
 }  // namespace
 
+const char* documentTooLargeMessage() { return kTooLarge; }
+
 uint32_t crc32(std::string_view bytes) {
   uint32_t c = 0xFFFFFFFFu;
   for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
@@ -101,6 +104,7 @@ ContainerEntry locateDocumentEntry(std::string_view bytes) {
   if (!bytes.empty() && (bytes[0] == '<' || static_cast<uint8_t>(bytes[0]) == 0xEF)) {
     entry.bareXml = true;
     entry.length = bytes.size();
+    if (bytes.size() > kMaxDocumentBytes) throw Error(kTooLarge);
     return entry;
   }
   if (bytes.size() < kEndRecordSize) throw Error(kNotZip);
@@ -118,6 +122,8 @@ ContainerEntry locateDocumentEntry(std::string_view bytes) {
   for (unsigned i = 0; i < count; ++i) {
     requireInside(bytes, header, kCentralHeaderSize);
     uint16_t method = u16(bytes, header + 10);
+    uint32_t crc = u32(bytes, header + 16);
+    uint32_t uncompressedSize = u32(bytes, header + 24);
     uint32_t compressedSize = u32(bytes, header + 20);
     uint16_t nameLength = u16(bytes, header + 28);
     uint16_t extraLength = u16(bytes, header + 30);
@@ -132,6 +138,10 @@ ContainerEntry locateDocumentEntry(std::string_view bytes) {
       uint64_t data = uint64_t{localOffset} + kLocalHeaderSize + u16(bytes, uint64_t{localOffset} + 26) +
                       u16(bytes, uint64_t{localOffset} + 28);
       requireInside(bytes, data, compressedSize);
+      // The recorded size may be false; inflating enforces the limit again.
+      if (uncompressedSize > kMaxDocumentBytes || (method == 0 && compressedSize > kMaxDocumentBytes))
+        throw Error(kTooLarge);
+      entry.crc = crc;
       entry.method = method;
       entry.offset = static_cast<size_t>(data);
       entry.length = compressedSize;
@@ -142,12 +152,22 @@ ContainerEntry locateDocumentEntry(std::string_view bytes) {
   throw Error(kNoXml);
 }
 
-std::string readContainer(std::string_view bytes, const InflateFn& inflate) {
+bool entryChecksumMatches(const ContainerEntry& entry, std::string_view text) {
+  return entry.bareXml || crc32(text) == entry.crc;
+}
+
+std::string readContainer(std::string_view bytes, const InflateFn& inflate, bool* checksumMatches) {
   ContainerEntry entry = locateDocumentEntry(bytes);
+  if (checksumMatches) *checksumMatches = true;
   if (entry.bareXml) return decodeUtf8(bytes);
   std::string_view data = bytes.substr(entry.offset, entry.length);
-  if (entry.method == 0) return decodeUtf8(data);
-  return decodeUtf8(inflate(data));
+  if (entry.method == 0) {
+    if (checksumMatches) *checksumMatches = entryChecksumMatches(entry, data);
+    return decodeUtf8(data);
+  }
+  std::string inflated = inflate(data, kMaxDocumentBytes);
+  if (checksumMatches) *checksumMatches = entryChecksumMatches(entry, inflated);
+  return decodeUtf8(inflated);
 }
 
 std::string frameContainer(std::string_view uncompressed, std::string_view compressed, const LocalTime& when) {

@@ -71,6 +71,10 @@ GenoDocument::GenoDocument(std::unique_ptr<XmlElement> root) : root_(std::move(r
 
 GenoDocument GenoDocument::parse(std::string_view xml) { return GenoDocument(parseXml(xml)); }
 
+GenoDocument GenoDocument::parse(std::string_view xml, XmlReadReport& report) {
+  return GenoDocument(parseXml(xml, &report));
+}
+
 GenoDocument GenoDocument::blank() { return parse(kBlankText); }
 
 std::string GenoDocument::toXml() const { return serializeXml(*root_); }

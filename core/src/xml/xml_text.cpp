@@ -6,6 +6,8 @@
 // fails on malformed markup: end tags close whatever is open and unclosed
 // elements are accepted, so files written by other programs still open.
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "tressolind/xml.h"
 
@@ -200,7 +202,69 @@ void closeElement(std::vector<XmlNode>& pending, const OpenElement& open) {
 
 }  // namespace
 
-std::unique_ptr<XmlElement> parseXml(std::string_view text) {
+namespace {
+
+// Attributes of one start tag in order of appearance; a repeated name keeps
+// its first place and takes its last value. Tags with a handful of attributes
+// are checked by a plain scan; a long list gets an index so that a tag with
+// tens of thousands of attributes is still read in linear time.
+void storeAttributes(XmlElement& element, const Tag& tag) {
+  constexpr size_t kScanLimit = 16;
+  auto& attrs = element.attrs;
+  attrs.reserve(tag.attrs.size());
+  std::unordered_map<std::string_view, size_t> index;
+  for (const auto& [name, raw] : tag.attrs) {
+    size_t at = attrs.size();
+    if (attrs.size() <= kScanLimit) {
+      for (size_t k = 0; k < attrs.size(); ++k)
+        if (attrs[k].name == name) {
+          at = k;
+          break;
+        }
+      if (attrs.size() == kScanLimit && at == attrs.size())
+        for (size_t k = 0; k < attrs.size(); ++k) index.emplace(attrs[k].name, k);
+    } else {
+      auto found = index.find(name);
+      if (found != index.end()) at = found->second;
+    }
+    std::string value;
+    decodeInto(raw, value);
+    if (at < attrs.size()) {
+      attrs[at].value = std::move(value);
+      continue;
+    }
+    attrs.push_back({std::string(name), std::move(value)});
+    // The index refers to the names stored in the element, which stay put
+    // because the list was reserved for every attribute of the tag.
+    if (!index.empty() || attrs.size() > kScanLimit) index.emplace(attrs.back().name, attrs.size() - 1);
+  }
+}
+
+// The next occurrence of `closer` at or after `from`, remembered between
+// calls: the reader asks again for every `<?` (or comment opener) it meets, and
+// without the memory a long run of openers with no closer would search to the
+// end of the text each time.
+struct CloserSearch {
+  std::string_view closer;
+  size_t found = 0;
+  bool known = false;
+
+  size_t next(std::string_view text, size_t from) {
+    if (!known || (found != std::string_view::npos && found < from)) {
+      found = text.find(closer, from);
+      known = true;
+    }
+    return found;
+  }
+};
+
+}  // namespace
+
+bool XmlReadReport::damaged() const {
+  return mismatchedEndTags > 0 || unclosedElements > 0 || elementsAfterRoot > 0;
+}
+
+std::unique_ptr<XmlElement> parseXml(std::string_view text, XmlReadReport* report) {
   std::vector<XmlNode> pending;  // children of the pseudo-root and of every open element
   std::vector<OpenElement> open;
   pending.reserve(256);
@@ -209,6 +273,10 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text) {
   const char* s = text.data();
   size_t i = 0;
   Tag tag;
+  CloserSearch piClose{"?>"};
+  CloserSearch commentClose{"-->"};
+  XmlReadReport seen;
+  size_t topLevelElements = 0;  // elements begun at the outermost level; the first is the document
   auto readText = [&](size_t from) {
     const void* lt = std::memchr(s + from, '<', n - from);
     size_t end = lt ? static_cast<size_t>(static_cast<const char*>(lt) - s) : n;
@@ -223,13 +291,13 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text) {
       continue;
     }
     if (i + 1 < n && s[i + 1] == '?') {
-      size_t close = text.find("?>", i + 2);
+      size_t close = piClose.next(text, i + 2);
       if (close != std::string_view::npos) {
         i = close + 2;
         continue;
       }
     } else if (text.compare(i, 4, "<!--") == 0) {
-      size_t close = text.find("-->", i + 4);
+      size_t close = commentClose.next(text, i + 4);
       if (close != std::string_view::npos) {
         i = close + 3;
         continue;
@@ -243,28 +311,30 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text) {
     }
     i = tag.next;
     if (tag.end) {
+      // An end tag closes whatever is open, whatever its name; a name that
+      // does not match means the file's structure is damaged.
+      if (open.empty() || open.back().element->tag != tag.name) ++seen.mismatchedEndTags;
       if (!open.empty()) {
         closeElement(pending, open.back());
         open.pop_back();
       }
       continue;
     }
+    if (open.empty()) ++topLevelElements;
+    if (topLevelElements > 1) ++seen.elementsAfterRoot;
     auto element = std::make_unique<XmlElement>(std::string(tag.name));
-    element->attrs.reserve(tag.attrs.size());
-    for (const auto& [name, raw] : tag.attrs) {
-      std::string value;
-      decodeInto(raw, value);
-      element->setAttr(name, value);
-    }
+    storeAttributes(*element, tag);
     XmlElement* raw = element.get();
     pending.emplace_back(std::move(element));
     if (!tag.selfClosing) open.push_back({raw, pending.size()});
   }
   // Elements left open at the end keep what was read inside them.
+  seen.unclosedElements = open.size();
   while (!open.empty()) {
     closeElement(pending, open.back());
     open.pop_back();
   }
+  if (report) *report = seen;
   for (auto& node : pending) {
     if (node.isElement()) return node.releaseElement();
   }
@@ -273,21 +343,46 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text) {
 
 namespace {
 
+// Writes text escaped for XML 1.0. Besides the markup characters, attribute
+// values keep their tabs and line breaks as character references (a reader
+// would otherwise turn them into spaces), and characters that XML 1.0 does not
+// allow anywhere (control characters other than tab and line breaks, U+FFFE,
+// U+FFFF) are written as U+FFFD: one such character would make the whole file
+// unreadable for other programs.
 void appendEscaped(std::string& out, std::string_view text, bool attr) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const char* rep;
-    switch (text[i]) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::string_view rep;
+    size_t width = 1;
+    switch (c) {
       case '&': rep = "&amp;"; break;
       case '<': rep = "&lt;"; break;
       case '>': rep = "&gt;"; break;
       case '"': if (!attr) continue; rep = "&quot;"; break;
       case '\'': if (!attr) continue; rep = "&#39;"; break;
-      default: continue;
+      case '\t': if (!attr) continue; rep = "&#9;"; break;
+      case '\n': if (!attr) continue; rep = "&#10;"; break;
+      case '\r': if (!attr) continue; rep = "&#13;"; break;
+      case 0xEF:
+        // U+FFFE and U+FFFF are EF BF BE and EF BF BF in UTF-8.
+        if (i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+          rep = kReplacement;
+          width = 3;
+          break;
+        }
+        continue;
+      default:
+        if (c >= 0x20) continue;
+        rep = kReplacement;
+        break;
     }
     out.append(text.substr(start, i - start));
     out.append(rep);
-    start = i + 1;
+    start = i + width;
+    i += width - 1;
   }
   out.append(text.substr(start));
 }

@@ -29,8 +29,10 @@ export function downloadBytes(name: string, bytes: Uint8Array | Blob): void {
 
 /**
  * Saves `data` (bytes, text as UTF-8, or a blob). Inside the host: the native
- * save dialog, then the whole file is written; cancelling gives false. Any
- * failure there falls back to a download, as does a plain browser.
+ * save dialog, then the whole file is written; cancelling gives false, and a
+ * failure rejects with the host's reason, so that the caller can say the file
+ * was not saved (a download would land somewhere the user did not choose, and
+ * look like a success). In a plain browser: a download.
  */
 export async function saveBytes(
   defaultName: string,
@@ -39,14 +41,10 @@ export async function saveBytes(
 ): Promise<boolean> {
   const bytes = await toBytes(data);
   if (insideHost()) {
-    try {
-      const path = await invoke('save_dialog', { defaultName, filters });
-      if (path === null || path === '') return false;
-      await invoke('write_file', { path, bytes: encodeBytes(bytes) });
-      return true;
-    } catch {
-      console.warn('native save failed, falling back to download');
-    }
+    const path = await invoke('save_dialog', { defaultName, filters });
+    if (path === null || path === '') return false;
+    await invoke('write_file', { path, bytes: encodeBytes(bytes) });
+    return true;
   }
   downloadBytes(defaultName, bytes);
   return true;

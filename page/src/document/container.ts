@@ -4,16 +4,29 @@
 import type { LocalTime, TressolindCore } from 'tressolind-core';
 import { deflateRaw, inflateRaw } from '../platform/deflate';
 
+/** The document XML of a file, and whether it matched the checksum stored with it. */
+export interface ContainerText {
+  text: string;
+  checksumMatches: boolean;
+}
+
 /**
  * The document XML text held by file bytes: bare XML or a ZIP archive with an
  * entry ending in .xml. Rejects with "Not a .gno/zip file", "No Data.xml inside
- * .gno" or the inflate stream's error.
+ * .gno", the core's "Document too large" message (also when inflating would
+ * pass the size limit) or the inflate stream's error.
  */
-export async function readContainer(core: TressolindCore, bytes: Uint8Array): Promise<string> {
+export async function readContainerText(core: TressolindCore, bytes: Uint8Array): Promise<ContainerText> {
   const entry = core.locateDocumentEntry(bytes);
-  if (entry.bareXml) return core.decodeUtf8(bytes);
+  if (entry.bareXml) return { text: core.decodeUtf8(bytes), checksumMatches: true };
   const data = bytes.subarray(entry.offset, entry.offset + entry.length);
-  return core.decodeUtf8(entry.method === 0 ? data : await inflateRaw(data));
+  const limit = core.documentSizeLimit();
+  return core.decodeEntry(entry, entry.method === 0 ? data : await inflateRaw(data, limit.bytes, limit.message));
+}
+
+/** The document XML text held by file bytes (see readContainerText). */
+export async function readContainer(core: TressolindCore, bytes: Uint8Array): Promise<string> {
+  return (await readContainerText(core, bytes)).text;
 }
 
 /** The local clock as the ZIP timestamps record it. */

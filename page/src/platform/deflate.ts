@@ -2,7 +2,15 @@
 // compression streams. The whole input goes through the stream and the whole
 // output is collected into one byte array.
 
-async function runThrough(stream: CompressionStream | DecompressionStream, bytes: Uint8Array): Promise<Uint8Array> {
+/** Inflating stops with this message once the output passes its limit. */
+export class OutputLimitError extends Error {}
+
+async function runThrough(
+  stream: CompressionStream | DecompressionStream,
+  bytes: Uint8Array,
+  limit = Infinity,
+  limitMessage = 'Output too large',
+): Promise<Uint8Array> {
   const writer = stream.writable.getWriter();
   // Write and read concurrently: a large input would otherwise stall once the
   // stream's internal queue is full. A write failure surfaces through the read.
@@ -16,6 +24,12 @@ async function runThrough(stream: CompressionStream | DecompressionStream, bytes
     if (done) break;
     chunks.push(value);
     total += value.length;
+    if (total > limit) {
+      // Stop reading: the rest of the stream is never produced, so a small
+      // file that would expand enormously costs no more than the limit.
+      await reader.cancel().catch(() => undefined);
+      throw new OutputLimitError(limitMessage);
+    }
   }
   await written;
   if (chunks.length === 1) return chunks[0];
@@ -28,9 +42,12 @@ async function runThrough(stream: CompressionStream | DecompressionStream, bytes
   return out;
 }
 
-/** Decompresses raw deflate data; rejects with the stream's error on corrupt input. */
-export function inflateRaw(bytes: Uint8Array): Promise<Uint8Array> {
-  return runThrough(new DecompressionStream('deflate-raw'), bytes);
+/**
+ * Decompresses raw deflate data; rejects with the stream's error on corrupt
+ * input, and with `limitMessage` as soon as the output passes `limit` bytes.
+ */
+export function inflateRaw(bytes: Uint8Array, limit = Infinity, limitMessage?: string): Promise<Uint8Array> {
+  return runThrough(new DecompressionStream('deflate-raw'), bytes, limit, limitMessage);
 }
 
 /** Compresses bytes as raw deflate. */

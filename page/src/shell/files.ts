@@ -3,9 +3,10 @@
 // parameter) ends in openDocumentFile; saving writes .gno or bare XML through
 // the host's save dialog, or a download in a plain browser.
 import { writeContainer } from '../document/container';
-import { errorMessage, openDocumentBytes } from '../document/open';
+import { errorMessage, openDocumentFromBytes, type OpenedDocument } from '../document/open';
 import { pickFiles, saveBytes, type FileFilter } from '../bridge';
 import { linkedPhotoCount } from './render';
+import { showModal } from './dialogs';
 import { fitToWindow } from './view';
 import { redraw, replaceDocument, showToast, state } from './state';
 import { storeRecovery } from './storage';
@@ -66,16 +67,16 @@ export async function openDocumentFile(file: IncomingFile): Promise<boolean> {
       return false;
     }
   }
-  let opened;
+  let opened: OpenedDocument;
   try {
-    opened = await openDocumentBytes(name, await bytesOf(file));
+    opened = await openDocumentFromBytes(name, await bytesOf(file));
   } catch (error) {
     const message = errorMessage(error);
     showToast(message.startsWith(`Could not open ${name}: `) ? message : `Could not open ${name}: ${message}`);
     return false;
   }
   const s = state();
-  replaceDocument(opened);
+  replaceDocument(opened.document);
   s.documentName = name.replace(/\.xml$/i, '.gno');
   s.selection = [];
   storeRecovery();
@@ -83,6 +84,9 @@ export async function openDocumentFile(file: IncomingFile): Promise<boolean> {
   fitToWindow();
   if (pictureNotice) pictureNotice();
   else noticePictures();
+  // A damaged file opens with what could be read; the user must know before
+  // saving over the original, so this is a dialog rather than a passing toast.
+  if (opened.damage) void showModal(`${name} is damaged`, opened.damage);
   return true;
 }
 

@@ -121,20 +121,15 @@ describe('saveBytes', () => {
     assert.equal(calls.length, 1);
   });
 
-  test('a failing host falls back to a download', async () => {
-    installHost({ save_dialog: () => '/x.gno', write_file: () => { throw new Error('path is outside the allowed scope'); } });
+  // Inside the host a failed save is a failure the user is told of; a
+  // download would land where nobody chose and look like a success.
+  test('a failing host rejects with its reason and downloads nothing', async () => {
+    installHost({ save_dialog: () => '/x.gno', write_file: () => { throw new Error('cannot write /x.gno: No space left on device'); } });
     const made = installBrowser();
-    const warn = mock.method(console, 'warn', () => {});
-    mock.timers.enable({ apis: ['setTimeout'] });
-    assert.equal(await bridge.saveBytes('x.gno', new Blob(['abc']), filters), true);
-    assert.equal(warn.mock.calls[0].arguments[0], 'native save failed, falling back to download');
-    const link = made.links.find((l) => l.tag === 'a');
-    assert.equal(link.download, 'x.gno');
-    assert.equal(link.clicked, 1);
-    mock.timers.tick(1999);
-    assert.deepEqual(made.revoked, [], 'the object URL outlives the click');
-    mock.timers.tick(1);
-    assert.deepEqual(made.revoked, ['blob:test/1']);
+    await assert.rejects(bridge.saveBytes('x.gno', new Blob(['abc']), filters), {
+      message: 'cannot write /x.gno: No space left on device',
+    });
+    assert.deepEqual(made.links, []);
   });
 
   test('in a plain browser: a download', async () => {

@@ -194,7 +194,7 @@ describe('container pieces', () => {
     assert.equal(view.readUInt32LE(14), zlib.crc32(utf8(FAMILY_XML)));
 
     const entry = core.locateDocumentEntry(bytes);
-    assert.deepEqual(entry, { bareXml: false, method: 8, offset: 38, length: view.readUInt32LE(18) });
+    assert.deepEqual(entry, { bareXml: false, method: 8, offset: 38, length: view.readUInt32LE(18), crc: view.readUInt32LE(14) });
     const text = core.decodeUtf8(zlib.inflateRawSync(bytes.subarray(entry.offset, entry.offset + entry.length)));
     assert.equal(text, FAMILY_XML);
   });
@@ -202,7 +202,7 @@ describe('container pieces', () => {
   test('bare XML is located as a whole, with or without a byte-order mark', () => {
     for (const prefix of [[], [0xef, 0xbb, 0xbf]]) {
       const bytes = new Uint8Array([...prefix, ...utf8('<GenoPro/>')]);
-      assert.deepEqual(core.locateDocumentEntry(bytes), { bareXml: true, method: 0, offset: 0, length: bytes.length });
+      assert.deepEqual(core.locateDocumentEntry(bytes), { bareXml: true, method: 0, offset: 0, length: bytes.length, crc: 0 });
     }
   });
 

@@ -9,7 +9,7 @@ import { corpusFiles, loadCore, loadPageModule } from './support.mjs';
 
 const core = await loadCore();
 const { readContainer, writeContainer } = await loadPageModule('page/src/document/container.ts');
-const { openDocumentBytes } = await loadPageModule('page/src/document/open.ts');
+const { openDocumentBytes, openDocumentFromBytes } = await loadPageModule('page/src/document/open.ts');
 const { inflateRaw, deflateRaw } = await loadPageModule('page/src/platform/deflate.ts');
 const utf8 = (text) => new TextEncoder().encode(text);
 
@@ -28,6 +28,13 @@ describe('deflate streams', () => {
 
   test('corrupt data rejects', async () => {
     await assert.rejects(inflateRaw(new Uint8Array([0xff, 0xff, 0xff, 0xff])));
+  });
+
+  test('inflating stops at the limit with the given message', async () => {
+    const zeros = new Uint8Array(1 << 20);
+    const compressed = zlib.deflateRawSync(zeros);
+    assert.equal((await inflateRaw(compressed, zeros.length)).length, zeros.length);
+    await assert.rejects(inflateRaw(compressed, 1000, 'too big'), { message: 'too big' });
   });
 });
 
@@ -84,6 +91,55 @@ describe('openDocumentBytes', () => {
         return true;
       });
     }
+  });
+
+  test('a damaged file opens with what could be read, and says so', async () => {
+    const gno = Buffer.from(await writeContainer(core, XML));
+    // The central directory's CRC-32 field, 16 bytes into its header.
+    const central = gno.length - 22 - 54;
+    gno.writeUInt32LE((gno.readUInt32LE(central + 16) ^ 1) >>> 0, central + 16);
+    const cases = [
+      ['whole.gno', await writeContainer(core, XML), ''],
+      ['cut.xml', utf8(XML.slice(0, XML.indexOf('</First>'))), /^The file is damaged: 5 elements are not closed .*Read 1 person and 0 families\./],
+      ['checksum.gno', new Uint8Array(gno), /^The file is damaged: its content does not match the checksum stored with it\./],
+    ];
+    for (const [name, bytes, damage] of cases) {
+      const opened = await openDocumentFromBytes(name, bytes);
+      assert.equal(opened.document.pathText('ind1', 'Name/First'), name === 'cut.xml' ? 'Ёжик' : 'Ёжик', name);
+      if (damage === '') assert.equal(opened.damage, '', name);
+      else assert.match(opened.damage, damage, name);
+      opened.document.delete();
+    }
+  });
+
+  test('an archive that says it holds more than the size limit is refused', async () => {
+    const gno = Buffer.from(await writeContainer(core, XML));
+    const central = gno.length - 22 - 54;
+    gno.writeUInt32LE(core.documentSizeLimit().bytes + 1, central + 24);
+    await assert.rejects(openDocumentBytes('big.gno', new Uint8Array(gno)), {
+      message: `Could not open big.gno: ${core.documentSizeLimit().message}`,
+    });
+  });
+
+  // Running out of memory refuses the call and leaves the open document
+  // whole: it still writes out exactly as before, and what the failed call had
+  // already taken for its other arguments is given back.
+  test('out of memory: "Document too large", the open document untouched', () => {
+    const doc = core.Document.parse(XML);
+    const before = doc.toXml();
+    // Larger than the heap may ever grow: copying the argument in fails.
+    const huge = new Uint8Array(2 ** 31 + 16);
+    assert.throws(() => core.decodeUtf8(huge), { message: 'Document too large' });
+    const part = new Uint8Array(16 * 1024 * 1024);
+    const heapSizes = [];
+    for (let i = 0; i < 4; i++) {
+      assert.throws(() => core.frameContainer(part, huge), { message: 'Document too large' });
+      heapSizes.push(core.HEAPU8.length);
+    }
+    assert.deepEqual(heapSizes, Array(4).fill(heapSizes[0]), 'the first argument is freed every time');
+    assert.equal(doc.toXml(), before);
+    assert.equal(core.Document.parse(before).toXml(), before);
+    doc.delete();
   });
 
   const files = corpusFiles('genopro', '.gno');
