@@ -1,13 +1,7 @@
 #include "bridge.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 
 #include "external_link.h"
 
@@ -46,24 +40,6 @@ std::vector<FileFilter> filtersArg(const json& args) {
 }
 
 std::string dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-void writeWholeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  // O_NOFOLLOW: the scope check resolved the path; a link planted since then is refused.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) throw BridgeError("cannot write " + path.string() + ": " + std::strerror(errno));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      std::string reason = std::strerror(errno);
-      ::close(fd);
-      throw BridgeError("cannot write " + path.string() + ": " + reason);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) throw BridgeError("cannot write " + path.string() + ": " + std::strerror(errno));
-}
 
 }  // namespace
 
@@ -174,36 +150,32 @@ CommandThread Bridge::threadFor(std::string_view command) {
 }
 
 std::string Bridge::handle(std::string_view command, const json& args) {
-  if (command == "initial_files") return launchFilesJson(initialFiles(pending_));
+  if (command == "initial_files") {
+    std::vector<LaunchFile> files = initialFiles(pending_);
+    // The page opens them in order; the last one is the document it ends up showing.
+    if (!files.empty()) {
+      std::error_code ec;
+      const fs::path absolute = fs::absolute(files.back().path, ec);
+      if (!ec) rememberDocument(absolute);
+    }
+    return launchFilesJson(files);
+  }
 
   if (command == "read_file") {
-    fs::path path = scope_.resolve(stringArg(args, "path"), Access::Read);
-    std::vector<std::uint8_t> bytes;
-    if (!readWholeFile(path.string(), bytes)) throw BridgeError("cannot read " + path.string());
+    const std::vector<std::uint8_t> bytes = scope_.read(stringArg(args, "path"));
     return dump(encodeBase64(bytes.data(), bytes.size()));
   }
 
   if (command == "write_file") {
-    fs::path path = scope_.resolve(stringArg(args, "path"), Access::Write);
-    writeWholeFile(path, decodeBase64(stringArg(args, "bytes")));
+    const std::string path = stringArg(args, "path");
+    scope_.write(path, decodeBase64(stringArg(args, "bytes")));
     return "true";
   }
 
   if (command == "list_dir") {
-    fs::path path = scope_.resolve(stringArg(args, "path"), Access::List);
-    std::error_code ec;
     json entries = json::array();
-    fs::directory_iterator it(path, ec), end;
-    if (ec) throw BridgeError("cannot list " + path.string() + ": " + ec.message());
-    for (; it != end; it.increment(ec)) {
-      if (ec) throw BridgeError("cannot list " + path.string() + ": " + ec.message());
-      std::error_code kindError;
-      // Judged by what an entry leads to; reading it is checked against the scope again.
-      const auto status = it->status(kindError);
-      entries.push_back({{"name", it->path().filename().string()},
-                         {"isFile", fs::is_regular_file(status)},
-                         {"isDir", fs::is_directory(status)}});
-    }
+    for (const auto& e : scope_.list(stringArg(args, "path")))
+      entries.push_back({{"name", e.name}, {"isFile", e.isFile}, {"isDir", e.isDir}});
     return dump(entries);
   }
 
@@ -231,7 +203,19 @@ std::string Bridge::openDialogResult(const OpenDialogRequest& request, const std
       scope_.admitFile(path);
     paths.push_back(path);
   }
+  // Picked files are documents to open; a picked folder is a source of pictures.
+  if (!request.directory && !picked.empty()) rememberDocument(picked.back());
   return dump(paths);
+}
+
+void Bridge::rememberDocument(const fs::path& file) {
+  std::lock_guard<std::mutex> lock(folderMutex_);
+  documentFolder_ = file.lexically_normal().parent_path().string();
+}
+
+std::string Bridge::documentFolder() const {
+  std::lock_guard<std::mutex> lock(folderMutex_);
+  return documentFolder_;
 }
 
 std::string Bridge::saveDialogResult(const std::string& picked) {

@@ -3,7 +3,9 @@
 // window's thread and are carried out by the platform with the helpers below.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -70,13 +72,21 @@ class Bridge {
   std::string openDialogResult(const OpenDialogRequest& request, const std::vector<std::string>& picked);
   std::string saveDialogResult(const std::string& picked);  // "" = cancelled
 
+  // The folder of the last document that reached the page, as a launch file
+  // or through the open dialog; "" before any. Save dialogs start there.
+  std::string documentFolder() const;
+
   FileScope& scope() { return scope_; }
 
  private:
+  void rememberDocument(const std::filesystem::path& file);
+
   Pending& pending_;
   FileScope& scope_;
   std::string linkPattern_;
   Launcher launcher_;
+  mutable std::mutex folderMutex_;  // initial_files runs on a worker thread
+  std::string documentFolder_;
 };
 
 // Parses a raw message into command and arguments; throws BridgeError.

@@ -27,7 +27,7 @@ std::string contentSecurityPolicy(const HostConfiguration& config) {
          "style-src 'self' 'unsafe-inline'; "
          "img-src 'self' blob: data:; "
          "font-src 'self' data:; "
-         "connect-src 'self' ipc: " + config.ipcOrigin + " blob: data:; "
+         "connect-src 'self' ipc: " + (config.ipcOrigin.empty() ? "" : config.ipcOrigin + " ") + "blob: data:; "
          "object-src 'none'; "
          "base-uri 'none'; "
          "form-action 'none'; "

@@ -29,8 +29,15 @@ struct HostConfiguration {
   std::string applicationId;
   // The custom scheme the page is served from: <scheme>://localhost/index.html.
   std::string pageScheme = "tressolind";
-  // The loopback origin of the host's message channel, named in connect-src.
+  // The loopback origin through which the page reaches the host's message
+  // channel with fetch, named in connect-src. The Linux host's messages travel
+  // over the web view's own script-message channel instead, so it has none:
+  // naming a loopback address there would only let the page reach local services.
+#ifdef _WIN32
   std::string ipcOrigin = "http://ipc.localhost";
+#else
+  std::string ipcOrigin;
+#endif
   // Addresses the page may open in the default browser ('*' matches any run of characters).
   std::string externalLinkPattern;
   WindowConfiguration window;

@@ -3,6 +3,8 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace fs = std::filesystem;
 
@@ -19,13 +21,24 @@ bool isWithin(const fs::path& path, const fs::path& root) {
   return true;
 }
 
+// "/a/b/" names the same folder as "/a/b".
+fs::path withoutTrailingSeparator(fs::path path) {
+  if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+  return path;
+}
+
 }  // namespace
+
+FileError fileError(Access access, const std::string& path, const std::string& reason) {
+  const char* verb = access == Access::Read ? "read" : access == Access::Write ? "write" : "list";
+  return FileError(std::string("cannot ") + verb + " " + path + ": " + reason);
+}
 
 fs::path FileScope::canonical(const fs::path& path) {
   std::error_code ec;
   fs::path result = fs::weakly_canonical(path, ec);
   if (ec) return {};
-  return result.lexically_normal();
+  return withoutTrailingSeparator(result.lexically_normal());
 }
 
 void FileScope::admitTree(const fs::path& folder) {
@@ -37,33 +50,47 @@ void FileScope::admitTree(const fs::path& folder) {
 
 void FileScope::admitFile(const fs::path& file) {
   fs::path c = canonical(file);
-  if (c.empty()) return;
+  if (c.empty() || !c.has_filename()) return;
   std::lock_guard<std::mutex> lock(mutex_);
   files_.push_back(std::move(c));
 }
 
-fs::path FileScope::resolve(const std::string& path, Access access) const {
-  if (path.empty() || path.find('\0') != std::string::npos)
-    throw ScopeError("invalid path");
+ScopedPath FileScope::locate(const std::string& path) const {
+  if (path.empty() || path.find('\0') != std::string::npos) throw ScopeError("invalid path");
   fs::path given(path);
   if (!given.is_absolute()) throw ScopeError("path is not absolute: " + path);
-
-  std::error_code ec;
-  // A dangling symbolic link would be written through to wherever it points,
-  // which the canonical form cannot tell: refuse it outright.
-  auto linkStatus = fs::symlink_status(given, ec);
-  if (!ec && fs::is_symlink(linkStatus) && !fs::exists(given, ec))
-    throw ScopeError("path is a dangling symbolic link: " + path);
-
   fs::path c = canonical(given);
   if (c.empty()) throw ScopeError("path cannot be resolved: " + path);
-  if (access == Access::Write && fs::is_directory(c, ec)) throw ScopeError("path is a folder: " + path);
 
   std::lock_guard<std::mutex> lock(mutex_);
-  if (std::find(files_.begin(), files_.end(), c) != files_.end()) return c;
+  if (std::find(files_.begin(), files_.end(), c) != files_.end()) return {c.parent_path(), c.filename()};
   for (const auto& root : trees_)
-    if (isWithin(c, root)) return c;
+    if (isWithin(c, root)) {
+      fs::path below = c.lexically_relative(root);
+      return {root, below == "." ? fs::path() : below};
+    }
   throw ScopeError("path is outside the allowed scope: " + path);
+}
+
+FileScope::Reached FileScope::reach(const std::string& path, Access access) const {
+  const ScopedPath where = locate(path);
+  if (beforeOpen_) beforeOpen_();
+
+  // The canonical form holds no link, so meeting one now means the path was
+  // changed since the check.
+  auto refuse = [&](int error) {
+    if (error == ELOOP || error == EXDEV) throw ScopeError("path leads through a symbolic link: " + path);
+    throw fileError(access, path, std::strerror(error));
+  };
+  UniqueFd root = openFolderFromRoot(where.root);
+  if (!root) refuse(errno);
+  if (where.below.empty()) {
+    if (access != Access::List) throw fileError(access, path, "is a folder");
+    return {std::move(root), ""};
+  }
+  UniqueFd folder = openFolderBeneath(root.get(), where.below.parent_path());
+  if (!folder) refuse(errno);
+  return {std::move(folder), where.below.filename().string()};
 }
 
 std::vector<fs::path> applicationFolders(const std::string& applicationId) {

@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <glib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <nlohmann/json.hpp>
+
+#include "safe_open.h"
 
 namespace tressolind::host {
 
@@ -41,30 +39,10 @@ std::string lastPathComponent(std::string_view path) {
 }
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat info {};
   // Only regular files: a folder fails, and a pipe or device named like a
   // document must not block the call or stream forever.
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  bytes.clear();
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  std::uint8_t buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
-  ::close(fd);
-  return true;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  return fd && readRegularFile(fd.get(), bytes) == ReadResult::Done;
 }
 
 std::vector<LaunchFile> Pending::takeFiles() {
@@ -76,6 +54,7 @@ std::vector<LaunchFile> Pending::takeFiles() {
     LaunchFile file;
     file.name = lastPathComponent(path);
     if (file.name.empty() || !readWholeFile(path, file.bytes)) continue;
+    file.path = path;
     files.push_back(std::move(file));
   }
   return files;

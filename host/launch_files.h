@@ -22,6 +22,7 @@ std::vector<std::string> filterLaunchFiles(const std::vector<std::string>& argum
 struct LaunchFile {
   std::string name;
   std::vector<std::uint8_t> bytes;
+  std::string path;  // as given on the command line; stays in the host
 };
 
 // The last path component, with either "/" or "\" as separator ("" when there is none).

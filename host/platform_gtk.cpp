@@ -102,6 +102,7 @@ class GtkPlatform final : public Platform {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, config.pageScheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, config.pageScheme.c_str());
+    g_signal_connect(context, "download-started", G_CALLBACK(&GtkPlatform::onDownloadStarted), this);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     g_signal_connect(content, (std::string("script-message-with-reply-received::") + kChannel).c_str(),
@@ -291,13 +292,23 @@ class GtkPlatform final : public Platform {
     startDialog(chooser, new DialogCall{call, false, request});
   }
 
+  // A save chooser that asks before replacing a file and starts in the folder
+  // of the document the user opened (rather than the working folder).
+  GtkFileChooserNative* newSaveChooser(const char* title, const std::string& name) {
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title, GTK_WINDOW(window_),
+                                                                GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+    GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
+    gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
+    gtk_file_chooser_set_local_only(files, TRUE);
+    const std::string folder = services_->bridge.documentFolder();
+    if (!folder.empty()) gtk_file_chooser_set_current_folder(files, folder.c_str());
+    if (!name.empty()) gtk_file_chooser_set_current_name(files, name.c_str());
+    return chooser;
+  }
+
   void showSaveDialog(Call* call, const SaveDialogRequest& request) {
     GtkFileChooserNative* chooser =
-        gtk_file_chooser_native_new(request.title.empty() ? "Save" : request.title.c_str(), GTK_WINDOW(window_),
-                                    GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
-    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
-    gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
-    if (!request.defaultName.empty()) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), request.defaultName.c_str());
+        newSaveChooser(request.title.empty() ? "Save" : request.title.c_str(), request.defaultName);
     addFilters(GTK_FILE_CHOOSER(chooser), request.filters);
     startDialog(chooser, new DialogCall{call, true, {}});
   }
@@ -329,6 +340,48 @@ class GtkPlatform final : public Platform {
     }
     finishCall(call);
     delete dialog;
+    g_object_unref(native);
+  }
+
+  // ---- downloads --------------------------------------------------------
+  // A page can start a download (a link with `download`). Left alone, the web
+  // view would write it to a default folder without asking; here it is
+  // written only where the user chooses in a save dialog.
+
+  static void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(&GtkPlatform::onDecideDestination), data);
+  }
+
+  // Answered later: the download waits until the dialog has a destination or is cancelled.
+  static gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer data) {
+    auto* self = static_cast<GtkPlatform*>(data);
+    if (!self->window_) {
+      webkit_download_cancel(download);
+      return TRUE;
+    }
+    GtkFileChooserNative* chooser =
+        self->newSaveChooser("Save Download", lastPathComponent(suggested ? suggested : ""));
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+    g_signal_connect(chooser, "response", G_CALLBACK(&GtkPlatform::onDownloadDialogResponse),
+                     g_object_ref(download));
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+    return TRUE;
+  }
+
+  static void onDownloadDialogResponse(GtkNativeDialog* native, gint response, gpointer data) {
+    auto* download = static_cast<WebKitDownload*>(data);
+    gchar* file = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native)) : nullptr;
+    gchar* uri = file ? g_filename_to_uri(file, nullptr, nullptr) : nullptr;
+    if (uri) {
+      // The dialog has already asked before replacing a file.
+      webkit_download_set_allow_overwrite(download, TRUE);
+      webkit_download_set_destination(download, uri);
+    } else {
+      webkit_download_cancel(download);
+    }
+    g_free(uri);
+    g_free(file);
+    g_object_unref(download);
     g_object_unref(native);
   }
 

@@ -113,11 +113,19 @@ TEST(MimeType, ContentSignatureThenExtensionThenSniffing) {
 }
 
 TEST(ContentSecurityPolicy, ExactOrderAndForm) {
+  // This host's messages do not travel through fetch: no loopback origin is
+  // named, so the page cannot reach local services.
   EXPECT_EQ(contentSecurityPolicy(hostConfiguration()),
             "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
             "img-src 'self' blob: data:; font-src 'self' data:; "
-            "connect-src 'self' ipc: http://ipc.localhost blob: data:; object-src 'none'; base-uri 'none'; "
+            "connect-src 'self' ipc: blob: data:; object-src 'none'; base-uri 'none'; "
             "form-action 'none'; frame-ancestors 'none'");
+
+  // A platform whose channel is a loopback origin names it after ipc:.
+  HostConfiguration withOrigin;
+  withOrigin.ipcOrigin = "http://ipc.localhost";
+  EXPECT_NE(contentSecurityPolicy(withOrigin).find("; connect-src 'self' ipc: http://ipc.localhost blob: data:; "),
+            std::string::npos);
 }
 
 TEST(AnswerRequest, HtmlCarriesThePolicyAndOthersDoNot) {

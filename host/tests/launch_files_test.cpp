@@ -92,7 +92,11 @@ TEST_F(InitialFiles, ReadsInOrderSkipsUnreadableAndEmptiesTheList) {
   fs::permissions(locked, fs::perms::none);
   const bool lockWorks = ::access(locked.c_str(), R_OK) != 0;  // root reads anything
 
-  Pending pending({b, (dir_ / "missing.gno").string(), (dir_ / "folder.gno").string(), locked, a});
+  // A pipe named like a document must not make the call wait for a writer.
+  const std::string pipe = (dir_ / "pipe.gno").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+  Pending pending({b, (dir_ / "missing.gno").string(), (dir_ / "folder.gno").string(), locked, pipe, a});
   const auto files = initialFiles(pending);
 
   ASSERT_EQ(files.size(), lockWorks ? 2u : 3u);
@@ -100,6 +104,7 @@ TEST_F(InitialFiles, ReadsInOrderSkipsUnreadableAndEmptiesTheList) {
   EXPECT_EQ(files.front().bytes, (std::vector<std::uint8_t>{0, 255, 1}));
   EXPECT_EQ(files.back().name, "a.gno");
   EXPECT_EQ(files.back().bytes, (std::vector<std::uint8_t>{'<', '?', 'x'}));
+  EXPECT_EQ(files.back().path, a) << "the path as given, for the host's own use";
 
   EXPECT_TRUE(initialFiles(pending).empty()) << "a second call answers an empty list";
 }

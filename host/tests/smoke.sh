@@ -162,7 +162,7 @@ if [ -s "$TRESSOLIND_TEST_REPORT" ]; then
   check "WebAssembly compiles" equals "$(field "$r" wasm)" "true"
   check "eval stays forbidden" equals "$(field "$r" eval)" "false"
   check "policy header on the page" equals "$(field "$r" csp)" \
-    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; img-src 'self' blob: data:; font-src 'self' data:; connect-src 'self' ipc: http://ipc.localhost blob: data:; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; img-src 'self' blob: data:; font-src 'self' data:; connect-src 'self' ipc: blob: data:; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"
   check "page type" equals "$(field "$r" pageType)" "text/html; charset=utf-8"
   check "unknown path answers the page with the policy" equals "$(field "$r" deepIsPage)$(field "$r" deepCsp)" \
     "truetrue"
@@ -192,28 +192,42 @@ check "storage lives in the application's data folder" test -d "$XDG_DATA_HOME/o
 if [ -n "$id" ]; then close_and_wait "$id" "$pid"; else kill "$pid" 2>/dev/null; fi
 
 # --- a save through the native dialog widens the file scope -----------------
+# Prints the id of the dialog window titled $1 once it shows.
+dialog_named() {
+  local id
+  # The file chooser can take long to appear the first time on a busy machine.
+  for _ in $(seq 1 600); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | tail -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until file $1 holds exactly $2.
+wait_content() {
+  for _ in $(seq 1 300); do
+    [ "$(cat "$1" 2>/dev/null)" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 export TRESSOLIND_TEST_PROBE="$here/dialog_probe.js" TRESSOLIND_TEST_REPORT="$work/report3.json"
-saved="$work/saved/Family.gno"
-mkdir -p "$work/saved"
-"$bin/tressolind-testhost" >"$work/host3.log" 2>&1 &
+# The launch file is named relative to the working folder; saving starts in its folder.
+mkdir -p "$work/docs" "$work/saved"
+cp "$doc" "$work/docs/$name"
+saved="$work/docs/Family.gno"
+(cd "$work" && exec "$bin/tressolind-testhost" "docs/$name") >"$work/host3.log" 2>&1 &
 pid=$!
 id=$(window_of "$pid")
-dialog=""
-# The file chooser can take long to appear the first time on a busy machine.
-for _ in $(seq 1 600); do
-  dialog=$(xdotool search --name '^Save$' 2>/dev/null | tail -n 1)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
+dialog=$(dialog_named Save)
 check "save dialog opens" test -n "$dialog"
 [ -n "$dialog" ] || sed 's/^/     | /' "$work/host3.log" | grep -v DEBUG | tail -n 20
 if [ -n "$dialog" ]; then
   sleep 1
-  # Real key events (XTEST) to the focused dialog: replace the name with a full path.
+  # Real key events (XTEST) to the focused dialog: take the folder and name it offers.
   xdotool windowfocus "$dialog"
-  xdotool key ctrl+a
-  xdotool type "$saved"
-  sleep 0.5
   xdotool key Return
 fi
 check "dialog run reports back" wait_report "$TRESSOLIND_TEST_REPORT"
@@ -221,10 +235,25 @@ if [ -s "$TRESSOLIND_TEST_REPORT" ]; then
   r="$TRESSOLIND_TEST_REPORT"
   check "write before any dialog refused" equals "$(field "$r" before)" \
     "path is outside the allowed scope: /tmp/tressolind-smoke-unpicked.gno"
-  check "save dialog answers the chosen path" equals "$(field "$r" path)" "$saved"
+  check "save dialog starts in the launch file's folder with the default name" equals "$(field "$r" path)" "$saved"
   check "the chosen path is written" equals "$(field "$r" write)$(cat "$saved" 2>/dev/null)" \
     "truesaved through the dialog"
 fi
+
+# --- a download started by the page is written only where the user chooses --
+download=$(dialog_named "Save Download")
+check "a page download asks where to save it" test -n "$download"
+if [ -n "$download" ]; then
+  sleep 1
+  xdotool windowfocus "$download"
+  xdotool key ctrl+a
+  xdotool type "$work/saved/downloaded.txt"
+  sleep 0.5
+  xdotool key Return
+fi
+check "the download is written where the user chose" wait_content "$work/saved/downloaded.txt" \
+  "downloaded through the dialog"
+check "the download is written nowhere else" test -z "$(find "$work" -name 'evil.desktop*')"
 if [ -n "$id" ]; then close_and_wait "$id" "$pid"; else kill "$pid" 2>/dev/null; fi
 
 # --- the shipped program starts and closes ----------------------------------
