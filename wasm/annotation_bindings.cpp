@@ -1,8 +1,11 @@
-// Presets, display flags, special symbols, bend points, edit handles and box
-// selection as the page calls them. Only conversions live here.
+// Presets, display flags, special symbols, households, organisations, labels,
+// shapes, children's lines, bend points, edit handles, box selection and the
+// size, stacking and grid commands as the page calls them. Only conversions
+// live here.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "binding_support.h"
 #include "tressolind/annotations.h"
+#include "tressolind/appearance.h"
 #include "tressolind/document.h"
 #include "tressolind/xml.h"
 
@@ -115,6 +119,66 @@ val objectsInBoxB(GenoDocument& doc, std::string map, double x1, double y1, doub
   return guarded([&] { return toArray(objectsInBox(doc, map, Point{x1, y1}, Point{x2, y2})); });
 }
 
+// ---- annotation objects ----
+
+std::string addHouseholdB(GenoDocument& doc, val ids) {
+  return guarded([&] { return addHousehold(doc, toStrings(ids)); });
+}
+
+std::string addSocialEntityB(GenoDocument& doc, double x, double y, std::string map, std::string text) {
+  return guarded([&] { return addSocialEntity(doc, Point{x, y}, map, text); });
+}
+
+std::string addLabelB(GenoDocument& doc, double x, double y, std::string text, std::string map) {
+  return guarded([&] { return addLabel(doc, Point{x, y}, text, map); });
+}
+
+std::string addShapeB(GenoDocument& doc, std::string kind, double x, double y, std::string map) {
+  return guarded([&] { return addShape(doc, kind, Point{x, y}, map); });
+}
+
+bool hasChildrenLineB(GenoDocument& doc, std::string family) {
+  return guarded([&] { return hasChildrenLine(doc, family); });
+}
+
+bool setChildrenLineB(GenoDocument& doc, std::string family, bool on) {
+  return guarded([&] { return setChildrenLine(doc, family, on); });
+}
+
+// ---- size, stacking order, grid and scale ----
+
+// A step (a whole number, 1 or -1 from the menu) or a size text.
+void resizeObjectsB(GenoDocument& doc, val ids, val how) {
+  guarded([&] {
+    if (how.isNumber()) {
+      double step = how.as<double>();
+      if (!std::isfinite(step) || step != std::trunc(step)) throw Error("A size step must be a whole number.");
+      // Eight steps cross the whole size order; more change nothing further.
+      resizeObjects(doc, toStrings(ids), static_cast<int>(std::clamp(step, -8.0, 8.0)));
+    } else if (how.isString()) {
+      resizeObjects(doc, toStrings(ids), how.as<std::string>());
+    } else {
+      throw Error("A size needs a step or a size text.");
+    }
+  });
+}
+
+std::string sharedSizeB(GenoDocument& doc, val ids) {
+  return guarded([&] { return sharedSize(doc, toStrings(ids)); });
+}
+
+void reorderObjectsB(GenoDocument& doc, val ids, std::string how) {
+  guarded([&] { reorderObjects(doc, toStrings(ids), how); });
+}
+
+void resnapObjectsB(GenoDocument& doc, val ids) {
+  guarded([&] { resnapObjects(doc, toStrings(ids)); });
+}
+
+void scaleObjectsB(GenoDocument& doc, val ids, double factor) {
+  guarded([&] { scaleObjects(doc, toStrings(ids), factor); });
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tressolind_annotations) {
@@ -132,4 +196,15 @@ EMSCRIPTEN_BINDINGS(tressolind_annotations) {
   function("editHandle", &editHandleB);
   function("removeHandlePoint", &removeHandlePointB);
   function("objectsInBox", &objectsInBoxB);
+  function("addHousehold", &addHouseholdB);
+  function("addSocialEntity", &addSocialEntityB);
+  function("addLabel", &addLabelB);
+  function("addShape", &addShapeB);
+  function("hasChildrenLine", &hasChildrenLineB);
+  function("setChildrenLine", &setChildrenLineB);
+  function("resizeObjects", &resizeObjectsB);
+  function("sharedSize", &sharedSizeB);
+  function("reorderObjects", &reorderObjectsB);
+  function("resnapObjects", &resnapObjectsB);
+  function("scaleObjects", &scaleObjectsB);
 }

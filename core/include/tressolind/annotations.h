@@ -1,6 +1,9 @@
 // Appearance and annotation operations: condition presets and display flags
-// of people, special symbols and secrets, bend points of lines, the edit
+// of people, special symbols and secrets, households, organisations, labels
+// and shapes, the children's line of a family, bend points of lines, the edit
 // handles of shapes, households and lines on the canvas, and box selection.
+// The commands that change size, stacking order and placement of any selected
+// object are in appearance.h.
 //
 // Like the editing operations, objects are passed by object identifier, none
 // of these records undo or redraws (the caller wraps them in a transaction),
@@ -77,6 +80,49 @@ std::string addSymbol(GenoDocument& doc, std::string_view kind, Point person, st
 
 // The GenoMap an object lies on; "" when the identifier does not resolve.
 std::string mapOf(const GenoDocument& doc, std::string_view id);
+
+// ---- Households, organisations, labels and shapes ----------------------------------
+
+// A household's outline keeps this far outside each member's symbol, and
+// reaches this much further down for the names written under the symbols.
+inline constexpr double kHouseholdMargin = 15;
+inline constexpr double kHouseholdNameRoom = 30;
+
+// A household drawn around the individuals among the identifiers (others are
+// skipped), on the first one's map; members standing on another map are left
+// out. Returns its identifier ("Households#n"). Throws "Select the people
+// living together first." when no individual is named.
+std::string addHousehold(GenoDocument& doc, const std::vector<std::string>& ids);
+
+// A social entity (organisation box, 160 x 80) centred on the point, on `map`
+// (empty: the active map), with the text (empty: "Organization"). Returns
+// its ID.
+std::string addSocialEntity(GenoDocument& doc, Point point, std::string_view map = {}, std::string_view text = {});
+
+// A text label (100 x 40) whose top-left corner is the snapped point, with
+// the text (empty: "Label"), on `map` (empty: the active map). Returns its
+// identifier ("Labels#n").
+std::string addLabel(GenoDocument& doc, Point point, std::string_view text = {}, std::string_view map = {});
+
+// A horizontal `line` or `arrow` 200 units long, or a closed 200 x 120
+// rectangle (`figure`), centred on the snapped point, on `map` (empty: the
+// active map). Returns its identifier ("Shapes#n"). Throws for any other
+// kind.
+std::string addShape(GenoDocument& doc, std::string_view kind, Point point, std::string_view map = {});
+
+// Points given to the creating operations must be finite; throws "A point
+// needs numbers x and y." otherwise, so that no "NaN" reaches the document.
+void requireFinitePoint(Point point);
+
+// ---- Children's line -------------------------------------------------------------------
+
+// Whether the family has a separate line for its children (both ends of it).
+bool hasChildrenLine(const GenoDocument& doc, std::string_view family);
+// Switching on draws the children's line 30 units below the couple line's
+// centre, spanning the family's children on its map (the couple line's span
+// when it has none); switching off removes it. False when the identifier is
+// not a family.
+bool setChildrenLine(GenoDocument& doc, std::string_view family, bool on);
 
 // ---- Bend points and point lists ----------------------------------------------------
 

@@ -138,6 +138,7 @@ void toggleIndexPerson(GenoDocument& doc, const std::vector<std::string>& ids) {
 // ---- special symbols and secrets ----------------------------------------------------------
 
 std::string addSymbol(GenoDocument& doc, std::string_view kind, Point person, std::string_view map) {
+  requireFinitePoint(person);
   std::string onMap = map.empty() ? doc.activeMap() : std::string(map);
   std::unique_ptr<XmlElement> symbol;
   Point at;

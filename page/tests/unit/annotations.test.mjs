@@ -153,3 +153,56 @@ describe('box selection', () => {
       assert.deepEqual(core.objectsInBox(doc, 'Second', -1, -1, 1, 1), ['ind2']);
     }));
 });
+
+describe('households, boxes, shapes and commands on a selection', () => {
+  test('the creating operations return what they made', () =>
+    withDoc((doc) => {
+      const household = core.addHousehold(doc, ['ind1', 'fam1']);
+      assert.equal(household, 'Households#0');
+      assert.equal(doc.pathText(household, 'Position/Points'), '77,23, 123,23, 123,-53, 77,-53');
+      assert.equal(core.addSocialEntity(doc, 0, 0, '', ''), 'entity00001');
+      assert.equal(doc.pathText('entity00001', 'Position'), '-80,40');
+      const label = core.addLabel(doc, 12, -13, 'Note', 'Second');
+      assert.equal(label, 'Labels#0');
+      assert.deepEqual([doc.pathText(label, 'Position'), doc.pathText(label, 'Text'), core.mapOf(doc, label)], ['10,-15', 'Note', 'Second']);
+      const arrow = core.addShape(doc, 'arrow', 0, 0, '');
+      assert.equal(arrow, 'Shapes#1');
+      assert.equal(doc.pathText(arrow, 'Position/Points'), '-100,0, 100,0');
+      assertCoreError(() => core.addHousehold(doc, ['fam1']), 'Select the people living together first.');
+      assertCoreError(() => core.addShape(doc, 'circle', 0, 0, ''), 'Unknown shape kind "circle": use line, arrow or figure.');
+    }));
+
+  test('the children\'s line of a family', () =>
+    withDoc((doc) => {
+      assert.equal(core.setChildrenLine(doc, 'fam1', true), true);
+      assert.equal(core.hasChildrenLine(doc, 'fam1'), true);
+      assert.equal(doc.pathText('fam1', 'Position/Bottom/Left'), '60,-90');
+      core.setChildrenLine(doc, 'fam1', false);
+      assert.equal(core.hasChildrenLine(doc, 'fam1'), false);
+      assert.equal(core.setChildrenLine(doc, 'ind1', true), false);
+    }));
+
+  test('size steps and letters, stacking, snapping and scaling', () =>
+    withDoc((doc) => {
+      core.resizeObjects(doc, ['ind1', 'fam1'], 1);
+      assert.equal(core.sharedSize(doc, ['ind1', 'fam1']), 'L');
+      core.resizeObjects(doc, ['ind1'], 'XXXX');
+      core.resizeObjects(doc, ['ind1', 'fam1'], 'equal');
+      assert.equal(core.sharedSize(doc, ['fam1']), 'XXXX');
+      assertCoreError(() => core.resizeObjects(doc, ['ind1'], 0.5), 'A size step must be a whole number.');
+      assertCoreError(() => core.resizeObjects(doc, ['ind1'], 'Q'), 'Unknown size "Q": use equal, T, S, M, L, X, XX, XXX or XXXX.');
+
+      core.reorderObjects(doc, ['ind1'], 'front');
+      assert.match(doc.toXml(), /<Position Size="XXXX" z="101">100,0<\/Position>/);
+      assertCoreError(() => core.reorderObjects(doc, ['ind1'], 'top'), 'Unknown stacking order "top": use front, back, forward, backward or restore.');
+
+      core.setBendPoints(doc, 'PedigreeLinks#0', [{ x: 12, y: -13 }]);
+      core.resnapObjects(doc, ['PedigreeLinks#0']);
+      assert.deepEqual(core.bendPoints(doc, 'PedigreeLinks#0'), [{ x: 10, y: -15 }]);
+
+      // Around the one selected person at (100, 0).
+      core.scaleObjects(doc, ['ind1', 'Shapes#0'], 0.8);
+      assert.equal(shapePoints(doc), '20,0, 100,0, 100,-80, 20,-80, 20,0');
+      assertCoreError(() => core.scaleObjects(doc, ['ind1'], 0), 'The scale factor must be a positive number.');
+    }));
+});
