@@ -29,6 +29,7 @@ int infoCommand(int argc, char** argv);
 int synthCommand(int argc, char** argv);
 int svgCommand(int argc, char** argv);
 int arrangeCommand(int argc, char** argv);
+int peopleCommand(int argc, char** argv);
 
 // Prints "tressolind-cli COMMAND: MESSAGE" and the command's usage line on
 // stderr; returns the usage-error exit code 2.

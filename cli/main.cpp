@@ -21,6 +21,9 @@ const std::vector<Command>& commandTable() {
        "write the picture of a GenoMap (or of every GenoMap into a folder) as SVG", svgCommand},
       {"arrange", "IN OUT [--map NAME] [--select ID,ID,...] [--trivial] [--balance]",
        "lay out a GenoMap or a selection as AutoArrange does", arrangeCommand},
+      {"people", "IN [--search TEXT]",
+       "list the people (ID, name, years; tab-separated) in the order and with the search of the People list",
+       peopleCommand},
   };
   return table;
 }

@@ -43,5 +43,8 @@ Point balanceTree(GenoDocument& doc);
 // otherwise base letters decide first, then accents, then case (lower before
 // upper), and punctuation and spaces are ignored.
 int compareNames(std::string_view first, std::string_view second);
+// A byte string whose order (std::string comparison) is the order of
+// compareNames, for sorting many names without comparing them pairwise.
+std::string nameSortKey(std::string_view text);
 
 }  // namespace tressolind

@@ -331,4 +331,25 @@ int compareNames(std::string_view first, std::string_view second) {
   return compareLevel(a, b, [](const Element& e) { return static_cast<uint32_t>(e.tertiary); });
 }
 
+std::string nameSortKey(std::string_view text) {
+  // An empty name sorts after every other: no other key starts with 0xFF.
+  if (text.empty()) return std::string(1, '\xFF');
+  const std::vector<Element> key = collationKey(text);
+  std::string out;
+  out.reserve(key.size() * 5 + 4);
+  // Each level is its weights plus one, then a zero that ends the level, so a
+  // shorter sequence sorts before any sequence it begins, as in compareLevel.
+  for (const Element& e : key) {
+    const uint32_t w = e.primary + 1;  // at most 0x111000: three bytes
+    out.push_back(static_cast<char>(w >> 16));
+    out.push_back(static_cast<char>((w >> 8) & 0xFF));
+    out.push_back(static_cast<char>(w & 0xFF));
+  }
+  out.append(3, '\0');
+  for (const Element& e : key) out.push_back(static_cast<char>(e.secondary + 1));
+  out.push_back('\0');
+  for (const Element& e : key) out.push_back(static_cast<char>(e.tertiary + 1));
+  return out;
+}
+
 }  // namespace tressolind

@@ -1,0 +1,220 @@
+// The People list of the Navigator: who matches the search, in which order,
+// and what each entry shows. Built for thousands of people on every render and
+// keystroke, so each person's fields are read once and names are compared
+// through precomputed sort keys.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tressolind/details.h"
+#include "tressolind/jsformat.h"
+#include "tressolind/layout.h"
+
+namespace tressolind {
+
+namespace {
+
+constexpr std::string_view kUnnamed = "Unnamed";
+constexpr std::string_view kEnDash = "\xE2\x80\x93";
+
+bool contains(std::string_view text, std::string_view loweredSearch) {
+  return jsLower(text).find(loweredSearch) != std::string::npos;
+}
+
+// The fields a search looks through after the display name and identifier:
+// Birth/Date, Birth/Place, Death/Date, Death/Place, Occupation, Comment and
+// Name/Nick, read as pathText reads them. The person's children are walked
+// once rather than once per field: on large documents the walk, not the
+// comparison, is what costs.
+std::array<std::string, 7> searchFields(const XmlElement& person) {
+  const XmlElement* birth = nullptr;
+  const XmlElement* death = nullptr;
+  const XmlElement* occupation = nullptr;
+  const XmlElement* comment = nullptr;
+  const XmlElement* name = nullptr;
+  for (const XmlNode& kid : person.kids) {
+    const XmlElement* e = kid.element();
+    if (!e) continue;
+    const std::string& tag = e->tag;
+    if (!birth && tag == "Birth") birth = e;
+    else if (!death && tag == "Death") death = e;
+    else if (!occupation && tag == "Occupation") occupation = e;
+    else if (!comment && tag == "Comment") comment = e;
+    else if (!name && tag == "Name") name = e;
+  }
+  return {pathText(birth, "Date"), pathText(birth, "Place"), pathText(death, "Date"), pathText(death, "Place"),
+          textOf(occupation),      textOf(comment),          pathText(name, "Nick")};
+}
+
+bool matchesLowered(const XmlElement& person, std::string_view id, std::string_view displayName,
+                    std::string_view loweredSearch) {
+  if (loweredSearch.empty()) return true;
+  // A match that is not inside one field takes in part of a " | " between
+  // fields; without a space or bar in the search, looking field by field
+  // gives the same answer without the join.
+  if (contains(displayName, loweredSearch) || contains(id, loweredSearch)) return true;
+  const std::array<std::string, 7> fields = searchFields(person);
+  if (loweredSearch.find_first_of(" |") == std::string_view::npos) {
+    return std::any_of(fields.begin(), fields.end(),
+                       [&](const std::string& field) { return contains(field, loweredSearch); });
+  }
+  std::string joined(displayName);
+  joined += " | ";
+  joined += id;
+  for (const std::string& field : fields) {
+    joined += " | ";
+    joined += field;
+  }
+  return contains(joined, loweredSearch);
+}
+
+// Identifiers of the individuals without an ID are their place in the
+// collection; one pass finds them all.
+std::vector<std::string> identifiersOf(const GenoDocument& doc, const std::vector<XmlElement*>& people) {
+  std::vector<std::string> ids(people.size());
+  bool anyPositional = false;
+  for (size_t i = 0; i < people.size(); ++i) {
+    const std::string* id = people[i]->attr("ID");
+    if (id && !id->empty()) {
+      ids[i] = *id;
+    } else {
+      anyPositional = true;
+    }
+  }
+  if (!anyPositional) return ids;
+  const XmlElement* collection = firstChild(&doc.root(), "Individuals");
+  if (!collection) return ids;
+  std::vector<std::pair<const XmlElement*, size_t>> index;
+  size_t n = 0;
+  for (const XmlNode& kid : collection->kids) {
+    if (const XmlElement* e = kid.element()) index.emplace_back(e, n++);
+  }
+  std::sort(index.begin(), index.end());
+  for (size_t i = 0; i < people.size(); ++i) {
+    if (!ids[i].empty()) continue;
+    const XmlElement* person = people[i];
+    auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(person, size_t{0}));
+    if (it != index.end() && it->first == person) ids[i] = "Individuals#" + std::to_string(it->second);
+  }
+  return ids;
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buffer[8];
+          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+          out += buffer;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string yearsText(const XmlElement& individual) {
+  const std::string born = yearOf(pathText(&individual, "Birth/Date"));
+  const std::string died = yearOf(pathText(&individual, "Death/Date"));
+  if (died.empty()) return born;
+  return born + std::string(kEnDash) + died;
+}
+
+bool matchesPeopleSearch(const GenoDocument& doc, const XmlElement& person, std::string_view search) {
+  if (search.empty()) return true;
+  return matchesLowered(person, objectIdentifier(doc, person), doc.displayName(person), jsLower(search));
+}
+
+PeopleListing peopleList(const GenoDocument& doc, std::string_view search, size_t limit) {
+  const std::vector<XmlElement*> people = doc.people();
+  const std::vector<std::string> ids = identifiersOf(doc, people);
+  const std::string lowered = jsLower(search);
+
+  struct Match {
+    size_t index;  // into `people`, which is document order
+    std::string name;
+    std::string key;
+  };
+  std::vector<Match> matches;
+  matches.reserve(people.size());
+  for (size_t i = 0; i < people.size(); ++i) {
+    std::string name = doc.displayName(*people[i]);
+    if (!matchesLowered(*people[i], ids[i], name, lowered)) continue;
+    matches.push_back({i, std::move(name), {}});
+  }
+  for (Match& m : matches) m.key = nameSortKey(m.name);
+
+  // Named people first, then by name; equal names keep document order.
+  auto before = [](const Match& a, const Match& b) {
+    const bool namedA = !a.name.empty(), namedB = !b.name.empty();
+    if (namedA != namedB) return namedA;
+    if (int c = a.key.compare(b.key)) return c < 0;
+    return a.index < b.index;
+  };
+  const size_t shown = limit == 0 ? matches.size() : std::min(limit, matches.size());
+  if (shown < matches.size()) {
+    std::partial_sort(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(shown), matches.end(), before);
+  } else {
+    std::sort(matches.begin(), matches.end(), before);
+  }
+
+  PeopleListing listing;
+  listing.total = people.size();
+  listing.matches = matches.size();
+  listing.rows.reserve(shown);
+  for (size_t k = 0; k < shown; ++k) {
+    Match& m = matches[k];
+    const XmlElement& person = *people[m.index];
+    PeopleRow row;
+    row.id = ids[m.index];
+    row.named = !m.name.empty();
+    row.name = row.named ? std::move(m.name) : std::string(kUnnamed);
+    row.years = yearsText(person);
+    row.gender = doc.gender(person);
+    row.map = doc.mapOf(person);
+    listing.rows.push_back(std::move(row));
+  }
+  return listing;
+}
+
+std::string peopleListJson(const PeopleListing& listing) {
+  std::string out;
+  out.reserve(64 + listing.rows.size() * 96);
+  out += "{\"total\":" + std::to_string(listing.total) + ",\"matches\":" + std::to_string(listing.matches) +
+         ",\"rows\":[";
+  bool first = true;
+  for (const PeopleRow& row : listing.rows) {
+    if (!first) out += ',';
+    first = false;
+    out += "{\"id\":";
+    appendJsonString(out, row.id);
+    out += ",\"name\":";
+    appendJsonString(out, row.name);
+    out += row.named ? ",\"named\":true" : ",\"named\":false";
+    out += ",\"years\":";
+    appendJsonString(out, row.years);
+    out += ",\"gender\":";
+    appendJsonString(out, row.gender);
+    out += ",\"map\":";
+    appendJsonString(out, row.map);
+    out += '}';
+  }
+  out += "]}";
+  return out;
+}
+
+}  // namespace tressolind
