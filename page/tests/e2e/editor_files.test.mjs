@@ -102,6 +102,20 @@ describe('opening and saving documents', { skip: skipBrowser }, () => {
     assert.equal((await shown(page)).people, 2);
   });
 
+  test('a cut-off file opens with what could be read, and a dialog says it is damaged', async () => {
+    const cut = SMALL_XML.slice(0, SMALL_XML.indexOf('<Individual ID="ind2"'));
+    await openThroughInput(page, 'Cut.xml', Buffer.from(cut));
+    const dialog = page.locator('.modal');
+    await dialog.waitFor();
+    assert.equal(await dialog.getAttribute('aria-label'), 'Cut.xml is damaged');
+    assert.match(await dialog.textContent(), /The file is damaged: 2 elements are not closed \(the file may be cut off\)\. Read 1 person and 0 families\./);
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    const view = await shown(page);
+    assert.equal(view.name, 'Cut');
+    assert.equal(view.people, 1);
+  });
+
   test('saving as .gno and as XML offers the document name; the saved .gno reopens with the same XML', async () => {
     await openThroughInput(page, 'Family.xml', Buffer.from(SMALL_XML));
     await clearToast(page);
