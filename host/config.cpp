@@ -1,5 +1,7 @@
 #include "config.h"
 
+#include <algorithm>
+
 #ifndef TRESSOLIND_APP_ID
 #define TRESSOLIND_APP_ID "org.tressolind.Tressolind"
 #endif
@@ -32,6 +34,16 @@ std::string contentSecurityPolicy(const HostConfiguration& config) {
          "base-uri 'none'; "
          "form-action 'none'; "
          "frame-ancestors 'none'";
+}
+
+WindowSize firstWindowSize(const WindowConfiguration& window, int workWidth, int workHeight) {
+  // Room for the frame the window manager draws around the inner size.
+  constexpr int kFrameWidth = 16;
+  constexpr int kFrameHeight = 48;
+  WindowSize size{window.width, window.height};
+  if (workWidth > 0) size.width = std::max(window.minWidth, std::min(size.width, workWidth - kFrameWidth));
+  if (workHeight > 0) size.height = std::max(window.minHeight, std::min(size.height, workHeight - kFrameHeight));
+  return size;
 }
 
 std::string initialPageUri(const HostConfiguration& config) {

@@ -49,6 +49,16 @@ const HostConfiguration& hostConfiguration();
 // The Content-Security-Policy header value sent with every HTML response.
 std::string contentSecurityPolicy(const HostConfiguration& config);
 
+// The window's first inner size on a screen whose work area (the screen less
+// panels and docks) is workWidth x workHeight: the configured size, made
+// smaller where it would not fit with its frame, never below the minimum.
+// A work area of 0 x 0 (unknown) leaves the configured size.
+struct WindowSize {
+  int width;
+  int height;
+};
+WindowSize firstWindowSize(const WindowConfiguration& window, int workWidth, int workHeight);
+
 // The address the web view opens first.
 std::string initialPageUri(const HostConfiguration& config);
 

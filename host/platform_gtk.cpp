@@ -141,7 +141,21 @@ class GtkPlatform final : public Platform {
     gtk_window_set_role(GTK_WINDOW(window_), w.label.c_str());
     gtk_window_set_title(GTK_WINDOW(window_), w.title.c_str());
     gtk_window_set_icon_name(GTK_WINDOW(window_), config.applicationId.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(window_), w.width, w.height);
+    // A 1280 x 820 window on a 1366 x 768 screen would hide its own status
+    // bar: the first size is made to fit the monitor's work area.
+    int workWidth = 0, workHeight = 0;
+    if (GdkDisplay* display = gdk_display_get_default()) {
+      GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+      if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+      if (monitor) {
+        GdkRectangle area{};
+        gdk_monitor_get_workarea(monitor, &area);
+        workWidth = area.width;
+        workHeight = area.height;
+      }
+    }
+    const WindowSize first = firstWindowSize(w, workWidth, workHeight);
+    gtk_window_set_default_size(GTK_WINDOW(window_), first.width, first.height);
     GdkGeometry geometry{};
     geometry.min_width = w.minWidth;
     geometry.min_height = w.minHeight;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "binding_support.h"
 #include "tressolind/container.h"
@@ -124,11 +125,14 @@ void setActiveMap(GenoDocument& doc, std::string name) {
 val summary(const GenoDocument& doc) {
   return guarded([&] {
     val maps = val::array();
+    const std::unordered_map<std::string, int> people = peopleByMap(doc);
     for (const XmlElement* map : doc.genoMaps()) {
       std::string name = map->attrOr("Name");
       val entry = val::object();
       entry.set("name", name);
       entry.set("objects", doc.objectCount(name));
+      const auto found = people.find(name);
+      entry.set("people", found == people.end() ? 0 : found->second);
       maps.call<void>("push", entry);
     }
     val out = val::object();
@@ -138,6 +142,18 @@ val summary(const GenoDocument& doc) {
     out.set("pedigreeLinks", static_cast<int>(doc.links().size()));
     out.set("genoMaps", maps);
     out.set("activeMap", doc.activeMap());
+    return out;
+  });
+}
+
+// The status line's counts: {onMap, people, families}.
+val statusCounts(const GenoDocument& doc) {
+  return guarded([&] {
+    DocumentCounts counts = documentCounts(doc);
+    val out = val::object();
+    out.set("onMap", counts.peopleOnActiveMap);
+    out.set("people", counts.people);
+    out.set("families", counts.families);
     return out;
   });
 }
@@ -291,6 +307,7 @@ EMSCRIPTEN_BINDINGS(tressolind_document) {
   function("decodeEntry", &decodeEntry);
   function("documentSizeLimit", &documentSizeLimit);
   function("damageNotice", &damageNoticeB);
+  function("statusCounts", &statusCounts);
   function("frameContainer", &frameNow);
   function("frameContainer", &frameWithTime);
   function("crc32", &crc);

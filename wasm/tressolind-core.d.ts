@@ -24,6 +24,8 @@ declare module 'tressolind-core' {
     name: string;
     /** Objects drawn on the map (people, families, labels, shapes ...). */
     objects: number;
+    /** People on the map (no hyperlink copies, no legend symbols), for its tab. */
+    people: number;
   }
 
   export interface DocumentSummary {
@@ -120,6 +122,8 @@ declare module 'tressolind-core' {
     decodeEntry(entry: ContainerEntry, bytes: Uint8Array): { text: string; checksumMatches: boolean };
     /** The most XML a document may hold, and the message for a file that holds more. */
     documentSizeLimit(): { bytes: number; message: string };
+    /** The status line's counts: people on the active map and in the document (no hyperlink copies, no legend symbols), families that are not legend lines. */
+    statusCounts(document: Document): { onMap: number; people: number; families: number };
     /** What to tell the user about a damaged file, or "" when it was read whole. */
     damageNotice(document: Document, report: XmlReadReport, checksumMatches: boolean): string;
     /**

@@ -79,6 +79,24 @@ TEST(Document, DamageNotice) {
   }
 }
 
+TEST(Document, StatusCounts) {
+  GenoDocument doc = GenoDocument::parse(
+      "<GenoPro><GenoMaps><GenoMap Name='A'/><GenoMap Name='B'/></GenoMaps><Individuals>"
+      "<Individual ID='i1'><Position>0,0</Position></Individual>"
+      "<Individual ID='i2'><Position GenoMap=''>0,0</Position></Individual>"
+      "<Individual ID='i3'><Position GenoMap='B'>0,0</Position></Individual>"
+      "<Individual ID='i4' IndividualInternalHyperlink='i3'><Position>0,0</Position></Individual>"
+      "<Individual ID='i5' IsLabel='Y'><Position>0,0</Position></Individual>"
+      "</Individuals><Families><Family ID='f1'/><Family ID='f2' IsLabel='Y'/></Families></GenoPro>");
+  DocumentCounts counts = documentCounts(doc);
+  EXPECT_EQ(counts.peopleOnActiveMap, 2);  // the empty map name is the first map
+  EXPECT_EQ(counts.people, 3);             // no hyperlink copy, no legend symbol
+  EXPECT_EQ(counts.families, 1);           // no legend line
+  // The tabs' counts: the same people, each on its own map.
+  const std::unordered_map<std::string, int> byMap = peopleByMap(doc);
+  EXPECT_EQ(byMap, (std::unordered_map<std::string, int>{{"A", 2}, {"B", 1}}));
+}
+
 TEST(Document, ActiveMapFallbacks) {
   struct Case {
     const char* body;

@@ -108,6 +108,7 @@ TEST(RendererConstruction, IndexesAndPositionalIdentifiers) {
   GenoDocument doc = docOf(
       "<Individuals><Individual ID=\"I1\"><Position>10,20</Position></Individual>"
       "<Individual ID=\"I2\"><Position GenoMap=\"Other\">0,0</Position></Individual>"
+      "<Individual ID=\"I5\"><Position GenoMap=\"\">30,0</Position></Individual>"
       "<Individual ID=\"I3\"><Position Size=\"XL\">-5,7</Position><Death><Cause>Miscarriage</Cause></Death>"
       "</Individual><Individual ID=\"I4\"/><Individual ID=\"I1\"><Position>99,99</Position></Individual>"
       "</Individuals>"
@@ -122,6 +123,9 @@ TEST(RendererConstruction, IndexesAndPositionalIdentifiers) {
   EXPECT_EQ(r.geometry("I1")->x, 10);
   EXPECT_EQ(r.geometry("I1")->y, -20);
   EXPECT_EQ(r.geometry("I2"), nullptr);
+  // An empty map name is the first map, where the model counts it too.
+  ASSERT_NE(r.geometry("I5"), nullptr);
+  EXPECT_TRUE(doc.onMap(*doc.byId("I5"), "Main"));
   ASSERT_NE(r.geometry("I3"), nullptr);
   EXPECT_EQ(r.geometry("I3")->h, 8 * 0.35);  // unknown size letter: M; the miscarriage dot is small
   EXPECT_EQ(r.geometry("I3")->kind, "dot");
@@ -135,6 +139,7 @@ TEST(RendererConstruction, IndexesAndPositionalIdentifiers) {
   EXPECT_EQ(r.idOf(*links[1]), "PedigreeLinks#1");  // text between elements does not count
   EXPECT_EQ(r.idOf(*doc.labels()[0]), "Labels#0");
   EXPECT_EQ(r.idOf(*doc.individuals()[1]), "I2");
+  EXPECT_EQ(r.idOf(*doc.individuals()[2]), "I5");
   EXPECT_EQ(r.element("PedigreeLinks#1"), links[1]);
   EXPECT_EQ(r.element("I1"), doc.individuals()[0]);
   EXPECT_EQ(r.linksByFamily["F1"].size(), 2u);

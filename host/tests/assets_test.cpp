@@ -159,3 +159,29 @@ TEST(AssetTableRoundTrip, LargeAndEmptyFilesSurviveCompression) {
 }
 
 }  // namespace
+
+namespace tressolind::host {
+namespace {
+
+// The first window fits the screen it opens on, frame included, and never
+// falls below the minimum the window allows.
+TEST(WindowSize, FirstSizeFitsTheWorkArea) {
+  const WindowConfiguration window;  // 1280 x 820, at least 900 x 600
+  struct Case {
+    int workWidth, workHeight, width, height;
+  } cases[] = {
+      {0, 0, 1280, 820},        // work area unknown
+      {1920, 1050, 1280, 820},  // room enough
+      {1366, 740, 1280, 692},   // a laptop with a panel: the height shrinks
+      {1024, 600, 1008, 600},   // smaller than the minimum: the minimum
+      {800, 500, 900, 600},
+  };
+  for (const Case& c : cases) {
+    const WindowSize size = firstWindowSize(window, c.workWidth, c.workHeight);
+    EXPECT_EQ(size.width, c.width) << c.workWidth << "x" << c.workHeight;
+    EXPECT_EQ(size.height, c.height) << c.workWidth << "x" << c.workHeight;
+  }
+}
+
+}  // namespace
+}  // namespace tressolind::host

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tressolind/xml.h"
@@ -141,6 +142,19 @@ double snapToGrid(double v);
 
 std::string formatName(std::string_view format, const XmlElement* name);
 int halfSize(int sizeCode);
+
+// The counts of the status line: people (no hyperlink copies, no legend
+// symbols) on the active GenoMap and in the document, and the families that
+// are not legend lines.
+struct DocumentCounts {
+  int peopleOnActiveMap = 0;
+  int people = 0;
+  int families = 0;
+};
+DocumentCounts documentCounts(const GenoDocument& doc);
+// People (as counted above) per GenoMap name, for the GenoMap tabs; a map
+// without people has no entry.
+std::unordered_map<std::string, int> peopleByMap(const GenoDocument& doc);
 
 // What to tell the user after opening a damaged file: what was wrong and what
 // was read, so that the original is not saved over unawares. "" when the file

@@ -71,6 +71,24 @@ GenoDocument::GenoDocument(std::unique_ptr<XmlElement> root) : root_(std::move(r
 
 GenoDocument GenoDocument::parse(std::string_view xml) { return GenoDocument(parseXml(xml)); }
 
+DocumentCounts documentCounts(const GenoDocument& doc) {
+  DocumentCounts counts;
+  const std::string active = doc.activeMap();
+  for (const XmlElement* person : doc.people()) {
+    ++counts.people;
+    if (doc.onMap(*person, active)) ++counts.peopleOnActiveMap;
+  }
+  for (const XmlElement* family : doc.families())
+    if (family->attrOr("IsLabel") != "Y") ++counts.families;
+  return counts;
+}
+
+std::unordered_map<std::string, int> peopleByMap(const GenoDocument& doc) {
+  std::unordered_map<std::string, int> counts;
+  for (const XmlElement* person : doc.people()) ++counts[doc.mapOf(*person)];
+  return counts;
+}
+
 GenoDocument GenoDocument::parse(std::string_view xml, XmlReadReport& report) {
   return GenoDocument(parseXml(xml, &report));
 }

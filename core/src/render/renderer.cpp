@@ -186,7 +186,8 @@ void GenogramRenderer::buildIndexes() {
 bool GenogramRenderer::onMap(const XmlElement& element) const {
   const XmlElement* pos = firstChild(&element, "Position");
   const std::string* m = pos ? pos->attr("GenoMap") : nullptr;
-  return (m ? *m : defaultMap_) == map;
+  // An empty map name means the first map, as in the document model.
+  return (m && !m->empty() ? *m : defaultMap_) == map;
 }
 
 IndGeom GenogramRenderer::geometryOf(const XmlElement& individual) const {

@@ -23,15 +23,30 @@ export function toggleTheme(): void {
   storePreferences();
 }
 
-/** Opens or closes a side panel (body class no-left / no-right). */
+/**
+ * Whether the window is too narrow for the Navigator's column. There the
+ * Navigator opens over the stage (body class left-over) instead, and is
+ * closed until asked for.
+ */
+function navigatorOverStage(): boolean {
+  return window.matchMedia?.('(max-width: 1100px)').matches ?? false;
+}
+
+/** Opens or closes a side panel (body class no-left / no-right, or left-over in a narrow window). */
 export function togglePanel(side: 'left' | 'right', open?: boolean): void {
-  const cls = side === 'left' ? 'no-left' : 'no-right';
-  const hide = open === undefined ? !document.body.classList.contains(cls) : !open;
-  document.body.classList.toggle(cls, hide);
+  if (side === 'left' && navigatorOverStage()) {
+    const show = open === undefined ? !document.body.classList.contains('left-over') : open;
+    document.body.classList.toggle('left-over', show);
+  } else {
+    const cls = side === 'left' ? 'no-left' : 'no-right';
+    const hide = open === undefined ? !document.body.classList.contains(cls) : !open;
+    document.body.classList.toggle(cls, hide);
+  }
   redraw();
 }
 
 export function panelOpen(side: 'left' | 'right'): boolean {
+  if (side === 'left' && navigatorOverStage()) return document.body.classList.contains('left-over');
   return !document.body.classList.contains(side === 'left' ? 'no-left' : 'no-right');
 }
 

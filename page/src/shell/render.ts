@@ -104,21 +104,6 @@ function drawMap(world: SVGGElement): void {
   });
 }
 
-interface CountLookup {
-  statusCounts?: (doc: unknown) => { onMap: number; people: number; families: number };
-}
-
-/** People on the active map, people in the document, families that are not labels. */
-function statusCounts(world: Element | null): { onMap: number; people: number; families: number } {
-  const s = state();
-  const lookup = (s.core as unknown as CountLookup).statusCounts;
-  if (typeof lookup === 'function') return lookup(s.document);
-  const summary = s.document.summary();
-  // Without the core's count: the people drawn on the map.
-  const onMap = world ? world.querySelectorAll(':scope > g.obj.ind').length : 0;
-  return { onMap, people: summary.people, families: summary.families };
-}
-
 function rebuildMapTabs(maps: { name: string }[], active: string): void {
   const tabs = byId('mapTabs');
   if (!tabs) return;
@@ -190,7 +175,7 @@ export function drawWindow(): void {
   const detailsToggle = byId('detailsToggle');
   detailsToggle?.setAttribute('aria-expanded', String(!document.body.classList.contains('no-right')));
 
-  const counts = statusCounts(world);
+  const counts = s.core.statusCounts(s.document);
   const status = byId('status');
   if (status) {
     status.textContent = `${counts.onMap} people on “${active}” · ${counts.people} in document · ${counts.families} families`;

@@ -240,6 +240,16 @@ export function installToolbars(catalogue: ToolbarCommands): void {
     showToast(tipWithoutShortcut(button.title));
     swallowNextClick(root);
   });
+  // On one scrolling row (small windows) the wheel moves along the row.
+  root.addEventListener(
+    'wheel',
+    (event) => {
+      if (root.scrollWidth <= root.clientWidth || event.deltaX !== 0 || event.deltaY === 0) return;
+      root.scrollLeft += event.deltaY;
+      event.preventDefault();
+    },
+    { passive: false },
+  );
   addLabelSource(toolbarLabels);
   onTranslationsChanged(() => {
     buildToolbars();

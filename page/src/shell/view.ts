@@ -110,16 +110,29 @@ export function centreOn(px: number, py: number): void {
   applyViewport();
 }
 
-/** Fits the active GenoMap into the canvas (scale 0.1 to 3). */
+/**
+ * How much of the canvas's bottom the GenoMap tabs cover: a fitted map must
+ * not have its lowest row of people behind them.
+ */
+function bottomCovered(rect: DOMRect): number {
+  const tabs = document.getElementById('mapTabs');
+  if (!tabs || tabs.offsetParent === null) return 0;
+  const covered = rect.bottom - tabs.getBoundingClientRect().top;
+  return covered > 0 && covered < rect.height / 2 ? covered : 0;
+}
+
+/** Fits the active GenoMap into the visible part of the canvas (scale 0.1 to 3). */
 export function fitToWindow(): void {
   const rect = canvasRect();
   if (rect.width === 0 || rect.height === 0) return;
+  const width = rect.width;
+  const height = rect.height - bottomCovered(rect);
   const e = activeMapExtent();
   const v = state().viewport;
-  const fit = Math.min(rect.width / e.w, rect.height / e.h);
+  const fit = Math.min(width / e.w, height / e.h);
   v.s = Math.min(FIT_MAX, Math.max(FIT_MIN, Number.isFinite(fit) ? fit : FIT_MAX));
-  v.x = e.x - (rect.width / v.s - e.w) / 2;
-  v.y = e.y - (rect.height / v.s - e.h) / 2;
+  v.x = e.x - (width / v.s - e.w) / 2;
+  v.y = e.y - (height / v.s - e.h) / 2;
   applyViewport();
 }
 
