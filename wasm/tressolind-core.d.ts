@@ -579,4 +579,125 @@ declare module 'tressolind-core' {
      */
     setCustomFieldValue(doc: Document, id: string, name: string, value: string): void;
   }
+
+  // ---- wasm/details_form_bindings.cpp: the Details panel's forms -------------
+
+  /** One entry of a form's choice list. */
+  export interface FormChoice {
+    value: string;
+    label: string;
+  }
+
+  /** The value lists of the forms, in the order they are offered ("" values are the forms' own). */
+  export interface DetailsChoices {
+    /** T .. XXXX with the form's names (Tiny .. Jumbo). */
+    sizes: FormChoice[];
+    sexAtBirth: FormChoice[];
+    orientations: FormChoice[];
+    /** "Pregnancy", then the four pregnancy outcomes. */
+    pregnancy: FormChoice[];
+    medicalSymbols: FormChoice[];
+    /** "" (its name "Not specified"), then the 26 family relations in menu order, labelled with their relation names. */
+    relations: FormChoice[];
+    familyLines: FormChoice[];
+    childLinks: FormChoice[];
+    /** The 30 social connections in menu order. */
+    socialConnections: FormChoice[];
+  }
+
+  /** A person's parents' family: one of its pedigree links other than Parent. */
+  export interface ParentFamilyLink {
+    /** The link's identifier ("PedigreeLinks#n"). */
+    link: string;
+    family: string;
+    /** The link's kind, "Biological" when absent. */
+    kind: string;
+    /** The family's parents joined by " & " (IDs for unnamed ones), or the family's ID. */
+    caption: string;
+  }
+
+  /**
+   * What the Details form of one object shows. `values` holds, by tag (absent
+   * fields as "", yes/no as "Y" or ""):
+   * Individual: first last middle nick gender sexAtBirth orientation born died
+   *   deceased pregnancy size nameLines medical annotations comment photo photoName;
+   * Family: relation relationName caption familyLine childrenLine comment;
+   * PedigreeLink: kind color; EmotionalRelationship: kind kindName comment;
+   * Label, SocialEntity: text width height;
+   * SocialRelationship: connection connectionName color comment;
+   * SpecialSymbol, Secret: symbol color comment; Household: color pattern; Shape: ink.
+   */
+  export interface DetailsFormRecord {
+    id: string;
+    tag: string;
+    /** The head's title and the line under it. */
+    title: string;
+    line: string;
+    values: Record<string, string>;
+    parentFamilies: ParentFamilyLink[];
+    /** The custom fields of the object's kind, with its values. */
+    customFields: (CustomField & { value: string })[];
+    /** "What this means" of a family, pedigree link or emotional relationship, else null. */
+    meaning: RelationshipExplanation | null;
+  }
+
+  export interface TressolindCore {
+    /** The form of an object in a notation (absent or "": the document's own); null when the id does not resolve. */
+    detailsForm(doc: Document, id: string, notation?: string): DetailsFormRecord | null;
+    detailsChoices(): DetailsChoices;
+    /**
+     * "" (not marked), "Pregnancy" or a pregnancy outcome. Throws "Clear the
+     * recorded death date before marking an ongoing pregnancy." (nothing
+     * changed) for an ongoing pregnancy while a death date is recorded.
+     */
+    setPregnancyStatus(doc: Document, id: string, status: string): void;
+    /** The message refusing that status now, or "" when it can be set. */
+    pregnancyStatusProblem(doc: Document, id: string, status: string): string;
+    /** Writes Death/Date (trimmed); a date also sets IsDead "Y", clearing leaves IsDead as it was. */
+    setDeathDate(doc: Document, id: string, date: string): void;
+    /**
+     * Sets an attribute of the element a path reaches below an object ("": the
+     * object), creating the path; "" removes the attribute and keeps the
+     * element. Throws "No object ${id}".
+     */
+    setPathAttribute(doc: Document, id: string, path: string, name: string, value: string): void;
+  }
+
+  // ---- wasm/clipboard_bindings.cpp: clipboard, kinship selection, twin apexes ----
+
+  /** One way of selecting kin, with its label in the Select menu. */
+  export interface KinshipModeInfo {
+    /** generation, entire, ancestors, descendants, direct, directAncestors, directDescendants, parents, children, mates, siblings */
+    mode: string;
+    label: string;
+  }
+
+  export interface TressolindCore {
+    /**
+     * The clipboard text for a selection: the selected individuals and families,
+     * every family with a selected parent and two selected members, and the links
+     * and emotional relationships among them. Labels, shapes and lines are not copied.
+     */
+    copySelection(doc: Document, ids: string[]): string;
+    /**
+     * Pastes the clipboard text (dx 40, dy -40 and the active map by default;
+     * map "": the active map). Returns the IDs of the pasted individuals and
+     * families, in paste order; "" pastes nothing. Throws "The clipboard holds
+     * nothing that can be pasted." for any other text, with the document unchanged.
+     */
+    pasteClipboard(doc: Document, text: string, dx?: number, dy?: number, map?: string): string[];
+    /** The offset that centres the clipboard's people on a point (document coordinates); {40, -40} without people. */
+    pasteOffsetAt(text: string, x: number, y: number): Offset;
+    /**
+     * The new selection for a kinship mode: people first, then the families
+     * whose parents are all selected. Throws "Unknown selection mode ${mode}".
+     */
+    selectKin(doc: Document, ids: string[], mode: string): string[];
+    /** Every individual and family of the map ("" or absent: the active one) not in the selection. */
+    invertSelection(doc: Document, ids: string[], map?: string): string[];
+    /** The kinship modes in menu order. */
+    kinshipModes(): KinshipModeInfo[];
+    /** "Balance / Center Twins": recentres every twin apex between its twins on the map ("" or absent: the active one). */
+    updateTwins(doc: Document, map?: string): void;
+  }
 }
