@@ -1,6 +1,8 @@
 // Page benchmark (not a test): the editor in Chromium on synthetic documents.
 // Measures opening a 2,000-person .gno from bytes to drawn, redrawing a map of
-// 1,000 people, and one transaction (snapshot included) on 10,000 people.
+// 1,000 people, one transaction (snapshot included) on 10,000 people, and on
+// that document the People list while typing a search and choosing a person
+// in it (which shows the person's Details form).
 // Run after scripts/build: node page/bench/editor_bench.mjs
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
@@ -76,6 +78,36 @@ const transactions = await page.evaluate(() => {
   return times;
 });
 results.push(['one transaction on 10,000 people (with redraw)', median(transactions), null]);
+
+// Typing in the search field rebuilds only the People list (at most 500 entries).
+const searches = await page.evaluate(() => {
+  const search = document.getElementById('search');
+  const times = [];
+  for (const text of ['a', 'an', 'ann', 'a', '', 'e', 'el', '']) {
+    search.value = text;
+    const start = performance.now();
+    search.dispatchEvent(new Event('input', { bubbles: true }));
+    document.getElementById('people').getBoundingClientRect();  // the list laid out
+    times.push(performance.now() - start);
+  }
+  return times;
+});
+results.push(['People list while typing, 10,000 people', median(searches), 30]);
+
+// Choosing a person in the list: selection, the whole window redrawn, the
+// Details form of that person built and laid out.
+const selects = await page.evaluate(() => {
+  const entries = [...document.querySelectorAll('#people li[data-id]')].slice(10, 19);
+  const times = [];
+  for (const entry of entries) {
+    const start = performance.now();
+    entry.click();
+    document.getElementById('props').getBoundingClientRect();
+    times.push(performance.now() - start);
+  }
+  return times;
+});
+results.push(['choosing a person in the People list (map, list and Details form), 10,000 people', median(selects), null]);
 
 for (const [what, ms, target] of results) {
   console.log(`${what}: ${ms.toFixed(1)} ms median${target ? ` (target ${target} ms)` : ''}`);

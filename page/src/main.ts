@@ -3,6 +3,7 @@
 import '../static/styles.css';
 import '../static/menus.css';
 import '../static/canvas.css';
+import '../static/people.css';
 import * as commands from './shell/commands';
 import { boot } from './shell/boot';
 

@@ -7,9 +7,12 @@ import { errorMessage } from '../document/open';
 import { installCanvas } from './canvas';
 import { installDragAndDrop, wireControls, type CommandRunner } from './controls';
 import { openDocumentFile, openLinkedFile } from './files';
+import { installDetails } from './details/view';
 import { decorateCommandButtons, icon } from './icons';
+import { installMapTabs } from './maptabs';
 import { installMenuBar } from './menus';
-import { drawWindow, wireMapTabs } from './render';
+import { installPeopleList } from './people';
+import { drawWindow } from './render';
 import { createState, DEFAULT_DOCUMENT_NAME, redraw, setDocument, setLayoutFlags, type LayoutFlags } from './state';
 import { applyEarlyPreferences, applyPreferences, readPreferences, readRecovery, setThemeAttribute } from './storage';
 import { installToolbars } from './toolbars';
@@ -77,10 +80,12 @@ export async function boot(commands: CommandsModule): Promise<void> {
   // The dispatcher the page's own buttons use, reachable for automated tests
   // of whole flows. It can do nothing a click on the page could not.
   (window as unknown as { __tressolind: object }).__tressolind = Object.freeze({ runCommand: run });
-  wireMapTabs();
+  installMapTabs(run);
+  installPeopleList(run);
   const known = commands.hasCommand;
   installMenuBar({ run, known });
   installToolbars({ run, known });
+  installDetails({ known });
   installCanvas(run);
   commands.installKeyboard();
   installDragAndDrop();

@@ -79,12 +79,6 @@ export function wireControls(run: CommandRunner): void {
     });
   }
 
-  const search = document.getElementById('search') as HTMLInputElement | null;
-  search?.addEventListener('input', () => {
-    state().peopleSearch = search.value;
-    redraw();
-  });
-
   // Renaming is not an undo step and is allowed while read-only.
   const docName = document.getElementById('docName') as HTMLInputElement | null;
   docName?.addEventListener('change', () => {

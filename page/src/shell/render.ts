@@ -1,12 +1,11 @@
 // Redrawing the whole window from the editor state: the active GenoMap drawn
-// by the core into #world, page boxes, the start card, the GenoMap tabs, the
-// status line and the app bar. Nothing is drawn incrementally. Panels,
+// by the core into #world, page boxes, the start card, the status line and
+// the app bar. Nothing is drawn incrementally. Panels, the GenoMap tabs,
 // toolbars and canvas handles of other modules hook in with onRedraw.
 import type { RenderOptions } from 'tressolind-core';
 import { showDrawing } from './drawing';
 import { applyViewport, activeMapExtent } from './view';
 import { displayedName, layoutFlags, notation, setRedrawer, state } from './state';
-import { storeRecovery } from './storage';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
@@ -104,34 +103,6 @@ function drawMap(world: SVGGElement): void {
   });
 }
 
-function rebuildMapTabs(maps: { name: string }[], active: string): void {
-  const tabs = byId('mapTabs');
-  if (!tabs) return;
-  tabs.replaceChildren();
-  for (const map of maps) {
-    const tab = document.createElement('button');
-    tab.type = 'button';
-    tab.className = map.name === active ? 'maptab active' : 'maptab';
-    tab.textContent = map.name;
-    tab.dataset.map = map.name;
-    tab.setAttribute('aria-current', String(map.name === active));
-    tabs.append(tab);
-  }
-}
-
-/** Switching GenoMap by its tab: no undo step; the recovery copy follows. */
-export function wireMapTabs(): void {
-  byId('mapTabs')?.addEventListener('click', (event) => {
-    const tab = (event.target as Element).closest<HTMLElement>('.maptab');
-    const name = tab?.dataset.map;
-    if (name === undefined || name === state().document.activeMap) return;
-    state().document.activeMap = name;
-    state().selection = [];
-    storeRecovery();
-    drawWindow();
-  });
-}
-
 /** Shows the right panel's open tab (Details or Problems). */
 export function applyRightTab(): void {
   const tab = state().rightTab;
@@ -167,7 +138,6 @@ export function drawWindow(): void {
   // A name being typed is left alone; it is taken over when the field changes.
   if (docName && document.activeElement !== docName) docName.value = displayedName();
 
-  rebuildMapTabs(summary.genoMaps, active);
   const peopleCount = byId('peopleCount');
   if (peopleCount) peopleCount.textContent = String(summary.people);
 

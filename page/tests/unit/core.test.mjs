@@ -96,7 +96,7 @@ describe('document handle', () => {
       individuals: 0,
       families: 0,
       pedigreeLinks: 0,
-      genoMaps: [{ name: 'GenoMap1', objects: 0 }],
+      genoMaps: [{ name: 'GenoMap1', objects: 0, people: 0 }],
       activeMap: 'GenoMap1',
     });
     doc.delete();
@@ -111,8 +111,8 @@ describe('document handle', () => {
       families: 1,
       pedigreeLinks: 2,
       genoMaps: [
-        { name: 'First', objects: 3 },
-        { name: 'Second', objects: 3 },
+        { name: 'First', objects: 3, people: 1 },
+        { name: 'Second', objects: 3, people: 1 },
       ],
       activeMap: 'Second',
     });

@@ -15,6 +15,7 @@ import { splitCommandId } from './ids';
 import { listenForShortcuts } from './keyboard';
 import { mapCommands } from './maps';
 import { cancelPick } from './pick';
+import { tagCommands } from './tags';
 import type { Command } from './types';
 import { viewCommands } from './view';
 import { messageOf } from './util';
@@ -31,6 +32,7 @@ export const catalogue: readonly Command[] = [
   ...annotatingCommands,
   ...mapCommands,
   ...arrangingCommands,
+  ...tagCommands,
   ...viewCommands,
   ...helpCommands,
 ];

@@ -1,0 +1,135 @@
+// The People pane of the Navigator: the count, the search field and the list
+// of people. Which people match a search, their order, the cap on the list
+// and each row's text all come from the core; this module only shows them
+// and turns clicks and Enter into selections.
+import type { PeopleRow } from 'tressolind-core';
+import type { CommandRunner } from './controls';
+import { togglePanel } from './controls';
+import { icon } from './icons';
+import { onRedraw } from './render';
+import { centreOn, layoutFlags, redraw, setSelection, showToast, state, storeRecovery } from './state';
+import { positionOf } from './commands/util';
+
+const NO_MATCH = 'No match on this GenoMap';
+
+/** Icon name for a row's gender: male square, female circle, pet diamond, anyone else. */
+function genderIcon(gender: string): string {
+  if (gender === 'M') return 'male';
+  if (gender === 'F') return 'female';
+  if (gender === 'P') return 'pet';
+  return 'users';
+}
+
+// One finished entry per icon, cloned for every row and then filled in: a
+// single native copy per row is much cheaper than building the entry and its
+// drawing node by node, and the list is rebuilt on every render.
+const entryTemplates = new Map<string, HTMLLIElement>();
+
+function entryTemplate(iconName: string): HTMLLIElement {
+  let template = entryTemplates.get(iconName);
+  if (!template) {
+    template = document.createElement('li');
+    template.setAttribute('role', 'option');
+    template.setAttribute('aria-selected', 'false');
+    const name = document.createElement('span');
+    name.className = 'person-name';
+    template.append(icon(iconName, 16), name, document.createElement('small'));
+    entryTemplates.set(iconName, template);
+  }
+  return template;
+}
+
+function rowElement(row: PeopleRow, selected: boolean): HTMLLIElement {
+  const li = entryTemplate(genderIcon(row.gender)).cloneNode(true) as HTMLLIElement;
+  li.dataset.id = row.id;
+  if (selected) {
+    li.className = 'on';
+    li.setAttribute('aria-selected', 'true');
+  }
+  const [, name, years] = li.children;
+  name.textContent = row.name;
+  if (!row.named) name.classList.add('unnamed');
+  if (row.years) years.textContent = row.years;
+  return li;
+}
+
+/** Rebuilds the count and the list from the document, the search text and the selection. */
+export function renderPeople(): void {
+  const list = document.getElementById('people');
+  const count = document.getElementById('peopleCount');
+  if (!list && !count) return;
+  const s = state();
+  const listing = s.core.peopleList(s.document, s.peopleSearch);
+  if (count) count.textContent = String(listing.total);
+  if (!list) return;
+  const selected = new Set(s.selection);
+  const rows = document.createDocumentFragment();
+  for (const row of listing.rows) rows.append(rowElement(row, selected.has(row.id)));
+  list.replaceChildren(rows);
+}
+
+/** Clicking a person: show their GenoMap, select only them and bring them to the middle of the view. */
+function showPerson(id: string): void {
+  const s = state();
+  // "" for a person that no longer exists: the map stays as it is.
+  const map = s.core.mapOf(s.document, id);
+  if (map !== '' && map !== s.document.activeMap) {
+    s.document.activeMap = map;
+    storeRecovery();
+  }
+  setSelection([id]);
+  if (layoutFlags().touch) {
+    // On a small screen the list gives way to the person's details.
+    togglePanel('left', false);
+    togglePanel('right', true);
+  } else if (document.body.classList.contains('left-over')) {
+    // A Navigator lying over the stage would hide the person it was asked to show.
+    togglePanel('left', false);
+  } else {
+    redraw();
+  }
+  const at = positionOf(id);
+  if (at) centreOn(at.x, at.y);
+}
+
+/** Enter in the search field: select the listed people on the active GenoMap. */
+function selectListed(run: CommandRunner): void {
+  const s = state();
+  if (s.peopleSearch === '') return;
+  const active = s.document.activeMap;
+  const ids = s.core
+    .peopleList(s.document, s.peopleSearch)
+    .rows.filter((row) => row.map === active)
+    .map((row) => row.id);
+  if (ids.length === 0) {
+    showToast(NO_MATCH);
+    return;
+  }
+  setSelection(ids);
+  redraw();
+  void run('centerSel');
+}
+
+/** Wires the list and the search field, and redraws the list with every render. */
+export function installPeopleList(run: CommandRunner): void {
+  const list = document.getElementById('people');
+  list?.addEventListener('click', (event) => {
+    const entry = (event.target as Element).closest<HTMLElement>('li[data-id]');
+    if (entry?.dataset.id) showPerson(entry.dataset.id);
+  });
+  const search = document.getElementById('search') as HTMLInputElement | null;
+  // Typing changes only what the list shows: the map, panels and toolbars
+  // stay as they are, so only the list is rebuilt.
+  search?.addEventListener('input', () => {
+    state().peopleSearch = search.value;
+    renderPeople();
+  });
+  search?.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' || event.isComposing) return;
+    event.preventDefault();
+    // The field's text is what the list shows, even before its input event ran.
+    state().peopleSearch = search.value;
+    selectListed(run);
+  });
+  onRedraw(renderPeople);
+}
