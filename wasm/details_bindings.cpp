@@ -5,6 +5,7 @@
 #include <emscripten/val.h>
 
 #include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,27 @@ std::string textField(const val& object, const char* name) {
 // JavaScript in a single step.
 val peopleListOf(const GenoDocument& doc, std::string search) {
   return guarded([&] { return val::global("JSON").call<val>("parse", peopleListJson(peopleList(doc, search))); });
+}
+
+// The same for a document whose version the page counts: the index of every
+// person is kept for that document and version, so typing a search scans it
+// instead of reading the whole document again.
+val peopleListOfVersion(const GenoDocument& doc, std::string search, double version) {
+  struct Cached {
+    const GenoDocument* document = nullptr;
+    double version = -1;
+    std::unique_ptr<PeopleIndex> index;
+  };
+  static Cached cached;
+  return guarded([&] {
+    if (!cached.index || cached.document != &doc || cached.version != version) {
+      cached.index.reset();
+      cached.index = std::make_unique<PeopleIndex>(doc);
+      cached.document = &doc;
+      cached.version = version;
+    }
+    return val::global("JSON").call<val>("parse", peopleListJson(cached.index->list(search)));
+  });
 }
 
 std::string yearsTextOf(const GenoDocument& doc, std::string id) {
@@ -134,6 +156,7 @@ void setCustomFieldValueOf(GenoDocument& doc, std::string id, std::string name, 
 EMSCRIPTEN_BINDINGS(tressolind_details) {
   using namespace emscripten;
   function("peopleList", &peopleListOf);
+  function("peopleList", &peopleListOfVersion);
   function("yearsText", &yearsTextOf);
   // embind checks the argument count, so the optional arguments are overloads.
   function("explainRelationship", &explainInDocumentNotation);

@@ -551,6 +551,12 @@ declare module 'tressolind-core' {
 
   export interface TressolindCore {
     /** The People list for a search text ("" lists everybody). */
+    /**
+     * The same, for the page's `version` of the document: the index of every
+     * person is kept while the document and version stay the same, so typing a
+     * search does not read the whole document again.
+     */
+    peopleList(doc: Document, search: string, version: number): PeopleListing;
     peopleList(doc: Document, search: string): PeopleListing;
     /** The years text of an individual ("" when it has no dates or the id is not an individual). */
     yearsText(doc: Document, id: string): string;

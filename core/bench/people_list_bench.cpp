@@ -1,7 +1,8 @@
 // The People list is rebuilt on every render and every keystroke in the
 // search field: the whole list, a search that matches many people (every
 // field is looked at), one that matches few, and one with a space (which
-// searches the joined fields), on synthetic documents of 1k and 10k people.
+// searches the joined fields), on synthetic documents of 1k and 10k people;
+// and searching an index already built, as typing does.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -37,6 +38,19 @@ void peopleList(benchmark::State& state, const char* search) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Typing a search: the index of the document is built once, then searched
+// keystroke by keystroke.
+void peopleIndexSearch(benchmark::State& state, const char* search) {
+  const GenoDocument& doc = documentOf(static_cast<int>(state.range(0)));
+  tressolind::PeopleIndex index(doc);
+  index.list("x");  // the lower-cased search texts made once, as after the first keystroke
+  for (auto _ : state) {
+    tressolind::PeopleListing listing = index.list(search);
+    benchmark::DoNotOptimize(listing);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void peopleListJson(benchmark::State& state) {
   const GenoDocument& doc = documentOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -49,6 +63,8 @@ BENCHMARK_CAPTURE(peopleList, everybody, "")->Arg(1000)->Arg(10000)->Unit(benchm
 BENCHMARK_CAPTURE(peopleList, many, "a")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(peopleList, few, "zzq")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(peopleList, withSpace, "an s")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(peopleIndexSearch, typed, "an")->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(peopleIndexSearch, everybody, "")->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(peopleListJson)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

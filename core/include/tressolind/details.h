@@ -50,6 +50,30 @@ bool matchesPeopleSearch(const GenoDocument& doc, const XmlElement& person, std:
 // names in document order; at most `limit` rows (0: no limit).
 PeopleListing peopleList(const GenoDocument& doc, std::string_view search, size_t limit = kPeopleListLimit);
 
+// Every person of the People list in list order, with the text a search
+// looks through lower-cased the first time a search needs it. Building it
+// reads names once; each search is then one scan over plain strings, so a
+// list that is searched keystroke by keystroke is built once per version of
+// the document. It refers to the document, which must stay unchanged while
+// the index is used.
+class PeopleIndex {
+ public:
+  explicit PeopleIndex(const GenoDocument& doc);
+  PeopleListing list(std::string_view search, size_t limit = kPeopleListLimit) const;
+
+ private:
+  struct Entry {
+    const XmlElement* person;
+    std::string id;
+    std::string name;  // display name, "" when none
+  };
+  const GenoDocument* doc_;
+  std::vector<Entry> entries_;
+  // Display name, identifier and the searched fields joined by " | ",
+  // lower-cased; made on the first search.
+  mutable std::vector<std::string> haystacks_;
+};
+
 // The listing as JSON text:
 // {"total":N,"matches":N,"rows":[{"id":..,"name":..,"named":true,"years":..,"gender":..,"map":..}]}
 std::string peopleListJson(const PeopleListing& listing);

@@ -139,56 +139,74 @@ bool matchesPeopleSearch(const GenoDocument& doc, const XmlElement& person, std:
   return matchesLowered(person, objectIdentifier(doc, person), doc.displayName(person), jsLower(search));
 }
 
-PeopleListing peopleList(const GenoDocument& doc, std::string_view search, size_t limit) {
+PeopleIndex::PeopleIndex(const GenoDocument& doc) : doc_(&doc) {
   const std::vector<XmlElement*> people = doc.people();
-  const std::vector<std::string> ids = identifiersOf(doc, people);
-  const std::string lowered = jsLower(search);
+  std::vector<std::string> ids = identifiersOf(doc, people);
 
-  struct Match {
+  struct Sorted {
     size_t index;  // into `people`, which is document order
     std::string name;
     std::string key;
   };
-  std::vector<Match> matches;
-  matches.reserve(people.size());
+  std::vector<Sorted> order;
+  order.reserve(people.size());
   for (size_t i = 0; i < people.size(); ++i) {
     std::string name = doc.displayName(*people[i]);
-    if (!matchesLowered(*people[i], ids[i], name, lowered)) continue;
-    matches.push_back({i, std::move(name), {}});
+    std::string key = nameSortKey(name);
+    order.push_back({i, std::move(name), std::move(key)});
   }
-  for (Match& m : matches) m.key = nameSortKey(m.name);
-
   // Named people first, then by name; equal names keep document order.
-  auto before = [](const Match& a, const Match& b) {
+  std::sort(order.begin(), order.end(), [](const Sorted& a, const Sorted& b) {
     const bool namedA = !a.name.empty(), namedB = !b.name.empty();
     if (namedA != namedB) return namedA;
     if (int c = a.key.compare(b.key)) return c < 0;
     return a.index < b.index;
-  };
-  const size_t shown = limit == 0 ? matches.size() : std::min(limit, matches.size());
-  if (shown < matches.size()) {
-    std::partial_sort(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(shown), matches.end(), before);
-  } else {
-    std::sort(matches.begin(), matches.end(), before);
-  }
+  });
+  entries_.reserve(order.size());
+  for (Sorted& s : order) entries_.push_back({people[s.index], std::move(ids[s.index]), std::move(s.name)});
+}
 
+PeopleListing PeopleIndex::list(std::string_view search, size_t limit) const {
+  const std::string lowered = jsLower(search);
+  if (!lowered.empty() && haystacks_.size() != entries_.size()) {
+    // A search without a space or a bar cannot match across the " | "
+    // between fields, and one with them is meant to: the joined text serves
+    // both.
+    haystacks_.clear();
+    haystacks_.reserve(entries_.size());
+    for (const Entry& entry : entries_) {
+      std::string joined = entry.name;
+      joined += " | ";
+      joined += entry.id;
+      for (const std::string& field : searchFields(*entry.person)) {
+        joined += " | ";
+        joined += field;
+      }
+      haystacks_.push_back(jsLower(joined));
+    }
+  }
   PeopleListing listing;
-  listing.total = people.size();
-  listing.matches = matches.size();
-  listing.rows.reserve(shown);
-  for (size_t k = 0; k < shown; ++k) {
-    Match& m = matches[k];
-    const XmlElement& person = *people[m.index];
+  listing.total = entries_.size();
+  const size_t cap = limit == 0 ? entries_.size() : limit;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (!lowered.empty() && haystacks_[i].find(lowered) == std::string::npos) continue;
+    ++listing.matches;
+    if (listing.rows.size() >= cap) continue;
+    const Entry& entry = entries_[i];
     PeopleRow row;
-    row.id = ids[m.index];
-    row.named = !m.name.empty();
-    row.name = row.named ? std::move(m.name) : std::string(kUnnamed);
-    row.years = yearsText(person);
-    row.gender = doc.gender(person);
-    row.map = doc.mapOf(person);
+    row.id = entry.id;
+    row.named = !entry.name.empty();
+    row.name = row.named ? entry.name : std::string(kUnnamed);
+    row.years = yearsText(*entry.person);
+    row.gender = doc_->gender(*entry.person);
+    row.map = doc_->mapOf(*entry.person);
     listing.rows.push_back(std::move(row));
   }
   return listing;
+}
+
+PeopleListing peopleList(const GenoDocument& doc, std::string_view search, size_t limit) {
+  return PeopleIndex(doc).list(search, limit);
 }
 
 std::string peopleListJson(const PeopleListing& listing) {

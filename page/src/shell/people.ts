@@ -7,7 +7,7 @@ import type { CommandRunner } from './controls';
 import { togglePanel } from './controls';
 import { icon } from './icons';
 import { onRedraw } from './render';
-import { centreOn, layoutFlags, redraw, setSelection, showToast, state, storeRecovery } from './state';
+import { centreOn, documentVersion, layoutFlags, redraw, setSelection, showToast, state, storeRecovery } from './state';
 import { positionOf } from './commands/util';
 
 const NO_MATCH = 'No match on this GenoMap';
@@ -59,7 +59,7 @@ export function renderPeople(): void {
   const count = document.getElementById('peopleCount');
   if (!list && !count) return;
   const s = state();
-  const listing = s.core.peopleList(s.document, s.peopleSearch);
+  const listing = s.core.peopleList(s.document, s.peopleSearch, documentVersion());
   if (count) count.textContent = String(listing.total);
   if (!list) return;
   const selected = new Set(s.selection);
@@ -98,7 +98,7 @@ function selectListed(run: CommandRunner): void {
   if (s.peopleSearch === '') return;
   const active = s.document.activeMap;
   const ids = s.core
-    .peopleList(s.document, s.peopleSearch)
+    .peopleList(s.document, s.peopleSearch, documentVersion())
     .rows.filter((row) => row.map === active)
     .map((row) => row.id);
   if (ids.length === 0) {

@@ -164,8 +164,19 @@ export function setRedrawer(draw: () => void): void {
   drawer = draw;
 }
 
+// Counts the redraws. Every change of the document is followed by one, so
+// what is worked out from the document (the People list's index) stays valid
+// while the count stays the same.
+let drawCount = 0;
+
+/** Changes whenever the document may have changed since it was last asked. */
+export function documentVersion(): number {
+  return drawCount;
+}
+
 /** Redraws the whole window from the state. */
 export function redraw(): void {
+  drawCount++;
   if (current) drawer();
 }
 
