@@ -97,9 +97,11 @@ results.push(['People list while typing, 10,000 people', median(searches), 30]);
 // Choosing a person in the list: selection, the whole window redrawn, the
 // Details form of that person built and laid out.
 const selects = await page.evaluate(() => {
-  const entries = [...document.querySelectorAll('#people li[data-id]')].slice(10, 19);
+  // Every redraw rebuilds the list: each entry is looked up afresh.
+  const ids = [...document.querySelectorAll('#people li[data-id]')].slice(10, 19).map((li) => li.dataset.id);
   const times = [];
-  for (const entry of entries) {
+  for (const id of ids) {
+    const entry = document.querySelector(`#people li[data-id="${id}"]`);
     const start = performance.now();
     entry.click();
     document.getElementById('props').getBoundingClientRect();
