@@ -126,5 +126,86 @@ if [ -f "$corpus/genopro/geno-small.gno" ]; then
   [ "$(tail -n 1 <<<"$out")" = "$(printf 'ind00005\tUnnamed\t')" ] || fail "GenoPro file unnamed last: $out"
 fi
 
+# select: kinship selection, one ID a line (people, then families).
+cat >"$tmp/kin.xml" <<'XML'
+<GenoPro><Individuals><Individual ID="gp"/><Individual ID="gm"/><Individual ID="dad"/><Individual ID="mum"/>
+<Individual ID="kid"/><Individual ID="lone"/></Individuals>
+<Families><Family ID="f1"/><Family ID="f2"/></Families>
+<PedigreeLinks><PedigreeLink PedigreeLink="Parent" Family="f1" Individual="gp"/>
+<PedigreeLink PedigreeLink="Parent" Family="f1" Individual="gm"/><PedigreeLink Family="f1" Individual="dad"/>
+<PedigreeLink PedigreeLink="Parent" Family="f2" Individual="dad"/><PedigreeLink PedigreeLink="Parent" Family="f2" Individual="mum"/>
+<PedigreeLink PedigreeLink="Biological" Family="f2" Individual="kid"/></PedigreeLinks></GenoPro>
+XML
+expect 0 "select descendants" -- select "$tmp/kin.xml" descendants gp
+[ "$out" = "$(printf 'gp\ngm\ndad\nmum\nkid\nf1\nf2')" ] || fail "select descendants: $out"
+expect 0 "select parents of two" -- select "$tmp/kin.xml" parents kid dad --people
+[ "$out" = "$(printf 'gp\ngm\ndad\nmum')" ] || fail "select parents --people: $out"
+expect 0 "select with nothing to give" -- select "$tmp/kin.xml" parents lone
+[ -z "$out" ] && [ -z "$err" ] || fail "select without a result: $out / $err"
+expect 0 "select invert" -- select "$tmp/kin.xml" invert kid f1 dad gp gm mum
+[ "$out" = "$(printf 'lone\nf2')" ] || fail "select invert: $out"
+expect 0 "select help" -- select --help
+grep -q '^usage: tressolind-cli select FILE MODE ID' <<<"$out" || fail "select help: $out"
+expect 2 "select without an ID" -- select "$tmp/kin.xml" entire
+expect 2 "select with an unknown mode" -- select "$tmp/kin.xml" cousins kid
+grep -q "unknown mode cousins" <<<"$err" || fail "select unknown mode message: $err"
+expect 2 "select with an unknown option" -- select "$tmp/kin.xml" entire kid --all
+expect 1 "select an unknown ID" -- select "$tmp/kin.xml" entire kid nobody
+[ "$err" = "tressolind-cli select: no object nobody in $tmp/kin.xml" ] && [ -z "$out" ] ||
+  fail "select unknown ID: $out / $err"
+expect 1 "select in a missing file" -- select "$tmp/missing.xml" entire kid
+[ "$err" = "Could not open $tmp/missing.xml: No such file or directory" ] || fail "select missing file: $err"
+expect 1 "select in a file that is not a document" -- select "$tmp/text.gno" entire kid
+
+# check: the Problem Spotter's list, one problem a line; GEDCOM in and out.
+cat >"$tmp/problems.xml" <<'XML'
+<GenoPro><Individuals>
+<Individual ID="m"><Name><First>Mia</First></Name><Position>0,0</Position><Gender>F</Gender><Birth><Date>1950-01-01</Date></Birth></Individual>
+<Individual ID="k"><Name><First>Kid</First></Name><Position>0,-120</Position><Birth><Date>1955-01-01</Date></Birth></Individual>
+<Individual ID="old"><Name><First>Old	One</First></Name><Birth><Date>1900</Date></Birth></Individual>
+</Individuals><Families><Family ID="f1"><Position>0,-60</Position></Family></Families>
+<PedigreeLinks><PedigreeLink PedigreeLink="Parent" Family="f1" Individual="m"/>
+<PedigreeLink PedigreeLink="Biological" Family="f1" Individual="k"/></PedigreeLinks></GenoPro>
+XML
+expect 0 "check help" -- check --help
+grep -q '^usage: tressolind-cli check FILE \[--today YYYY-MM-DD\] \[--json\]' <<<"$out" || fail "check help: $out"
+expect 0 "check" -- check "$tmp/problems.xml" --today 2025-06-01
+[ "$out" = "$(printf 'old\tdata\tOld One is 124 years old and still alive\nold\tdata\tOld One is not linked to anyone in the family tree\nk\tdata\tKid was born when the mother was 5 years old')" ] ||
+  fail "check lines: $out"
+expect 0 "check another day" -- check --today 2000-01-01 "$tmp/problems.xml"
+[ "$(wc -l <<<"$out")" -eq 2 ] || fail "check on another day: $out"
+expect 0 "check json" -- check "$tmp/problems.xml" --json --today 2025-06-01
+grep -q '^\[{"id":"old","category":"data","message":"Old One is 124 years old and still alive"},' <<<"$out" ||
+  fail "check json: $out"
+expect 0 "check without problems" -- check "$tmp/a.gno" --today 2025-06-01
+expect 2 "check without a file" -- check
+expect 2 "check with two files" -- check a.xml b.xml
+expect 2 "check with a bad date" -- check "$tmp/problems.xml" --today 2025-13-01
+expect 2 "check without a date" -- check "$tmp/problems.xml" --today
+expect 2 "check with an unknown option" -- check "$tmp/problems.xml" --all
+expect 1 "check a missing file" -- check "$tmp/missing.gno"
+[ "$err" = "Could not open $tmp/missing.gno: No such file or directory" ] || fail "check missing file: $err"
+expect 1 "check a missing GEDCOM file" -- check "$tmp/missing.ged"
+[ "$err" = "Could not import $tmp/missing.ged: No such file or directory" ] || fail "check missing GEDCOM: $err"
+
+# GEDCOM: a document goes out and comes back arranged; .ged files are checked too.
+expect 0 "convert to GEDCOM" -- convert "$tmp/problems.xml" "$tmp/problems.ged"
+[ "$(head -c 8 "$tmp/problems.ged")" = "$(printf '0 HEAD\r\n')" ] || fail "GEDCOM header: $(head -n 2 "$tmp/problems.ged")"
+grep -q $'^0 TRLR\r$' "$tmp/problems.ged" || fail "GEDCOM trailer"
+expect 0 "check a GEDCOM file" -- check "$tmp/problems.ged" --today 2025-06-01
+[ "$(cut -f3 <<<"$out")" = "$(printf 'Old One is 124 years old and still alive\nOld One is not linked to anyone in the family tree\nKid was born when the mother was 5 years old')" ] ||
+  fail "check of the GEDCOM file: $out"
+expect 0 "convert from GEDCOM" -- convert "$tmp/problems.ged" "$tmp/back.gno"
+expect 0 "info on the import" -- info "$tmp/back.gno"
+grep -qx 'People: 3' <<<"$out" && grep -qx 'Families: 1' <<<"$out" || fail "imported GEDCOM: $out"
+printf 'just some text\n' >"$tmp/text.ged"
+expect 1 "convert a GEDCOM file that is not one" -- convert "$tmp/text.ged" "$tmp/never.xml"
+[ "$err" = "Could not import $tmp/text.ged: Not a GEDCOM file" ] || fail "not GEDCOM message: $err"
+[ ! -e "$tmp/never.xml" ] || fail "a failed import wrote its output"
+if [ -f "$corpus/gedcom/utf8_crlf_bom.ged" ]; then
+  expect 0 "convert a GEDCOM file from another program" -- convert "$corpus/gedcom/utf8_crlf_bom.ged" "$tmp/utf8.xml"
+  grep -q '<Name>John Grüber<First>John</First><Last>Grüber</Last></Name>' "$tmp/utf8.xml" || fail "GEDCOM names"
+fi
+
 if [ "$failures" -eq 0 ]; then echo "cli: all checks passed"; fi
 [ "$failures" -eq 0 ]

@@ -6,6 +6,7 @@
 // usage error.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ int synthCommand(int argc, char** argv);
 int svgCommand(int argc, char** argv);
 int arrangeCommand(int argc, char** argv);
 int peopleCommand(int argc, char** argv);
+int selectCommand(int argc, char** argv);
+int checkCommand(int argc, char** argv);
 
 // Prints "tressolind-cli COMMAND: MESSAGE" and the command's usage line on
 // stderr; returns the usage-error exit code 2.
@@ -38,6 +41,8 @@ int usageError(std::string_view command, std::string_view message);
 int couldNotOpen(std::string_view name, std::string_view message);
 // Prints "Could not write NAME: MESSAGE" on stderr; returns 1.
 int couldNotWrite(std::string_view name, std::string_view message);
+// Prints "Could not import NAME: MESSAGE" on stderr; returns 1.
+int couldNotImport(std::string_view name, std::string_view message);
 
 // Whole-file access; failures throw Error with the system's message.
 std::string readFileBytes(const std::string& path);
@@ -49,6 +54,10 @@ bool hasExtension(std::string_view path, std::string_view extension);
 // Opens a .gno or bare XML file as the editor does: container, then document.
 // Throws Error with the message to show after "Could not open NAME: ".
 GenoDocument openDocumentFile(const std::string& path);
+// Opens a .gno or bare XML file, or imports a GEDCOM file (a name ending in
+// .ged), into `doc`. Returns 0, or 1 after printing "Could not open NAME:
+// MESSAGE" or "Could not import NAME: MESSAGE".
+int loadDocument(const std::string& path, std::optional<GenoDocument>& doc);
 // The bytes to store for a document text: a .gno container for a name ending
 // in .gno, bare UTF-8 XML for .xml. Returns false for any other ending.
 bool documentBytesFor(std::string_view path, const std::string& xml, std::string& bytes);

@@ -1,11 +1,13 @@
-// convert and info: open a document the way the editor does and write it back
-// or describe it.
+// convert and info: open a document (or import a GEDCOM file) the way the
+// editor does and write it back, as GEDCOM too, or describe it.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "tressolind/gedcom.h"
 
 namespace tressolind::cli {
 
@@ -38,16 +40,19 @@ std::string jsonString(std::string_view text) {
 int convertCommand(int argc, char** argv) {
   if (argc != 3) return usageError("convert", "expected an input and an output file");
   std::string in = argv[1], out = argv[2];
-  if (!hasExtension(out, ".gno") && !hasExtension(out, ".xml")) {
-    return usageError("convert", "the output file name must end in .gno or .xml");
+  const bool gedcom = hasExtension(out, ".ged");
+  if (!gedcom && !hasExtension(out, ".gno") && !hasExtension(out, ".xml")) {
+    return usageError("convert", "the output file name must end in .gno, .xml or .ged");
   }
-  std::string xml;
+  std::optional<GenoDocument> doc;
+  if (int failed = loadDocument(in, doc)) return failed;
+  if (!gedcom) return writeDocumentFile(out, doc->toXml());
   try {
-    xml = openDocumentFile(in).toXml();
+    writeFileBytes(out, exportGedcom(*doc));
   } catch (const Error& e) {
-    return couldNotOpen(in, e.what());
+    return couldNotWrite(out, e.what());
   }
-  return writeDocumentFile(out, xml);
+  return 0;
 }
 
 int infoCommand(int argc, char** argv) {

@@ -11,7 +11,9 @@ namespace tressolind::cli {
 
 const std::vector<Command>& commandTable() {
   static const std::vector<Command> table = {
-      {"convert", "IN OUT", "convert between .gno and bare .xml (OUT's extension decides)", convertCommand},
+      {"convert", "IN OUT",
+       "convert between .gno, bare .xml and GEDCOM .ged (OUT's extension decides; GEDCOM comes in arranged)",
+       convertCommand},
       {"info", "IN [--json]", "count the people, families and links of a document and list its GenoMaps",
        infoCommand},
       {"synth", "--people N [--seed S] OUT", "write a synthetic document with N people (.gno or .xml)",
@@ -24,6 +26,15 @@ const std::vector<Command>& commandTable() {
       {"people", "IN [--search TEXT]",
        "list the people (ID, name, years; tab-separated) in the order and with the search of the People list",
        peopleCommand},
+      {"select", "FILE MODE ID... [--people]",
+       "print the IDs kinship selection gives (MODE: generation, entire, ancestors, descendants, direct, "
+       "directAncestors, directDescendants, parents, children, mates, siblings, or invert for the rest of the "
+       "active GenoMap), one a line; --people leaves out the families",
+       selectCommand},
+      {"check", "FILE [--today YYYY-MM-DD] [--json]",
+       "list the problems the Problem Spotter finds (ID, category, message; tab-separated) in a .gno, .xml or "
+       ".ged file",
+       checkCommand},
   };
   return table;
 }

@@ -706,4 +706,45 @@ declare module 'tressolind-core' {
     /** "Balance / Center Twins": recentres every twin apex between its twins on the map ("" or absent: the active one). */
     updateTwins(doc: Document, map?: string): void;
   }
+
+  // ---- wasm/exchange_bindings.cpp: Problem Spotter, GEDCOM --------------------
+
+  /** One finding of the Problem Spotter. */
+  export interface Problem {
+    /** The ID of the individual, family or twin concerned ("Collection#index" when it has none). */
+    id: string;
+    /** "data", or "display" for a parent or child drawn on the wrong side of its family line. */
+    category: string;
+    /** The text shown to the user. */
+    message: string;
+  }
+
+  /** One GEDCOM line with the lines nested under it. */
+  export interface GedcomNode {
+    tag: string;
+    /** The cross-reference with its at-signs when the line has one, else the line's text. */
+    value: string;
+    children: GedcomNode[];
+  }
+
+  export interface TressolindCore {
+    /**
+     * Every problem of the document, individuals first, then families, then
+     * twins, each in document order. `today` is the local date, "YYYY-MM-DD".
+     */
+    findProblems(doc: Document, today: string): Problem[];
+    /**
+     * A new, laid-out document from the bytes of a GEDCOM file in any of the
+     * usual character sets (UTF-8, UTF-16, ANSEL, Windows, Mac Roman, DOS).
+     * Throws "Not a GEDCOM file" when no line of it is a GEDCOM line; callers
+     * show "Could not import ${name}: ${message}".
+     */
+    importGedcom(bytes: Uint8Array | string): Document;
+    /** The document's people, families and links as GEDCOM 5.5.1 text (CR LF line ends). */
+    exportGedcom(doc: Document): string;
+    /** The level-0 records of GEDCOM text. */
+    parseGedcom(text: string): GedcomNode[];
+    /** The character set a GEDCOM file is read in: "UTF-8", "UTF-16LE", "UTF-16BE", "ANSEL", "CP1252", "MACINTOSH", "CP437" or "CP850". */
+    gedcomCharset(bytes: Uint8Array): string;
+  }
 }

@@ -138,6 +138,11 @@ std::vector<Point> parsePoints(std::string_view text);
 // the byte range the pair occupies.
 void forEachPointInText(std::string_view text, const std::function<void(size_t, size_t, Point)>& fn);
 std::string formatPoints(const std::vector<Point>& points);
+// Every "x,y" pair in the text moved by (dx, dy), everything around them kept.
+std::string shiftPointsInText(std::string_view text, double dx, double dy);
+// Moves every point written anywhere under the element (its own text, the ends
+// of a couple line, point lists) by (dx, dy), without recursion.
+void shiftPointsBelow(XmlElement& top, double dx, double dy);
 double snapToGrid(double v);
 
 std::string formatName(std::string_view format, const XmlElement* name);

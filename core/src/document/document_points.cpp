@@ -140,4 +140,36 @@ void GenoDocument::setFamGeom(XmlElement& family, const FamGeom& geom) {
   position.insertElement(at, std::move(bottom));
 }
 
+// Shifts every "x,y" pair in the text (the same pairs the point readers pick
+// out), keeping everything around them.
+std::string shiftPointsInText(std::string_view text, double dx, double dy) {
+  std::string out;
+  size_t copied = 0;
+  forEachPointInText(text, [&](size_t begin, size_t end, Point p) {
+    out.append(text.substr(copied, begin - copied));
+    out += formatPoint(Point{p.x + dx, p.y + dy});
+    copied = end;
+  });
+  if (copied == 0) return std::string(text);
+  out.append(text.substr(copied));
+  return out;
+}
+
+// Shifts every point written anywhere under the element (its own text, the
+// ends of a couple line, point lists). Walks without recursion.
+void shiftPointsBelow(XmlElement& top, double dx, double dy) {
+  std::vector<XmlElement*> pending{&top};
+  while (!pending.empty()) {
+    XmlElement* element = pending.back();
+    pending.pop_back();
+    for (XmlNode& kid : element->kids) {
+      if (kid.isElement()) {
+        pending.push_back(kid.element());
+      } else {
+        kid.text() = shiftPointsInText(kid.text(), dx, dy);
+      }
+    }
+  }
+}
+
 }  // namespace tressolind

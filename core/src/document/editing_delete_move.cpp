@@ -31,37 +31,6 @@ void removeItems(GenoDocument& doc, std::string_view collectionTag, std::string_
              kids.end());
 }
 
-// Shifts every "x,y" pair in the text (the same pairs the point readers pick
-// out), keeping everything around them.
-std::string shiftPointsInText(std::string_view text, double dx, double dy) {
-  std::string out;
-  size_t copied = 0;
-  forEachPointInText(text, [&](size_t begin, size_t end, Point p) {
-    out.append(text.substr(copied, begin - copied));
-    out += formatPoint(Point{p.x + dx, p.y + dy});
-    copied = end;
-  });
-  if (copied == 0) return std::string(text);
-  out.append(text.substr(copied));
-  return out;
-}
-
-// Shifts every point written anywhere under the element (its own text, the
-// ends of a couple line, point lists). Walks without recursion.
-void shiftSubtree(XmlElement& top, double dx, double dy) {
-  std::vector<XmlElement*> pending{&top};
-  while (!pending.empty()) {
-    XmlElement* element = pending.back();
-    pending.pop_back();
-    for (XmlNode& kid : element->kids) {
-      if (kid.isElement()) {
-        pending.push_back(kid.element());
-      } else {
-        kid.text() = shiftPointsInText(kid.text(), dx, dy);
-      }
-    }
-  }
-}
 
 // Parents and children of every family, and what byId would answer for every
 // ID, from one pass over the tree: moving runs on every step of a drag.
@@ -191,7 +160,7 @@ void moveObjects(GenoDocument& doc, const std::vector<std::string>& ids, double 
       double apex = parsePoint(textOf(position)).x + dx;
       setText(*position, jsNumber(jsRound(apex)));
     } else {
-      shiftSubtree(*position, dx, dy);
+      shiftPointsBelow(*position, dx, dy);
     }
   }
 
@@ -206,7 +175,7 @@ void moveObjects(GenoDocument& doc, const std::vector<std::string>& ids, double 
 
     if (selected(family)) {
       if (allParentsSelected) {
-        shiftSubtree(*position, dx, dy);
+        shiftPointsBelow(*position, dx, dy);
         continue;
       }
       // Parents stay behind: the line slides vertically, never above the
@@ -226,7 +195,7 @@ void moveObjects(GenoDocument& doc, const std::vector<std::string>& ids, double 
       }
       if (floor > ceiling) continue;
       double shift = snapToGrid(std::max(floor, std::min(ceiling, dy)));
-      if (shift != 0) shiftSubtree(*position, 0, shift);
+      if (shift != 0) shiftPointsBelow(*position, 0, shift);
       continue;
     }
 
