@@ -1,5 +1,5 @@
-// arrange: lay out a GenoMap (or a selection on it) as the editor's
-// AutoArrange does, or put its people on the trivial name grid, and
+// arrange: lay out a GenoMap (a selection on it, or every GenoMap) as the
+// editor's AutoArrange does, or put its people on the trivial name grid, and
 // optionally centre the map on the origin; then write the document.
 #include <iostream>
 #include <optional>
@@ -26,6 +26,20 @@ std::vector<std::string> splitList(std::string_view text) {
   return out;
 }
 
+// Balancing works on the active map, as in the editor; the document's own
+// choice of active map is put back afterwards.
+void balanceMap(GenoDocument& doc, const std::string& map) {
+  if (!map.empty() && map != doc.activeMap()) {
+    const XmlElement* stored = findPath(&doc.root(), "Global/ActiveGenoMap");
+    const std::string storedText = stored ? textOf(stored) : std::string();
+    doc.setActiveMap(map);
+    balanceTree(doc);
+    setPathText(doc.root(), "Global/ActiveGenoMap", storedText);
+  } else {
+    balanceTree(doc);
+  }
+}
+
 }  // namespace
 
 int arrangeCommand(int argc, char** argv) {
@@ -33,6 +47,7 @@ int arrangeCommand(int argc, char** argv) {
   std::optional<std::vector<std::string>> selection;
   bool trivial = false;
   bool balance = false;
+  bool allMaps = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--map" || arg == "--select") {
@@ -49,6 +64,8 @@ int arrangeCommand(int argc, char** argv) {
       trivial = true;
     } else if (arg == "--balance") {
       balance = true;
+    } else if (arg == "--all-maps") {
+      allMaps = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return usageError("arrange", "unknown option " + std::string(arg));
     } else if (in.empty()) {
@@ -64,6 +81,9 @@ int arrangeCommand(int argc, char** argv) {
     return usageError("arrange", "the output file name must end in .gno or .xml");
   }
   if (trivial && selection) return usageError("arrange", "--trivial arranges a whole GenoMap, not a selection");
+  if (allMaps && (selection || !map.empty())) {
+    return usageError("arrange", "--all-maps excludes --map and --select");
+  }
 
   GenoDocument doc = GenoDocument::blank();
   try {
@@ -77,24 +97,20 @@ int arrangeCommand(int argc, char** argv) {
     if (!known && map != doc.defaultMap()) return usageError("arrange", "no GenoMap named " + map);
   }
 
-  if (trivial) {
-    trivialArrange(doc, map);
+  std::vector<std::string> maps;
+  if (allMaps) {
+    for (const XmlElement* m : doc.genoMaps()) maps.push_back(m->attrOr("Name"));
+    if (maps.empty()) maps.push_back(doc.defaultMap());
   } else {
-    autoArrange(doc, map, {}, selection);
+    maps.push_back(map);
   }
-  if (balance) {
-    // Balancing works on the active map, as in the editor; the document's own
-    // choice of active map is put back afterwards.
-    const std::string active = doc.activeMap();
-    if (!map.empty() && map != active) {
-      const XmlElement* stored = findPath(&doc.root(), "Global/ActiveGenoMap");
-      const std::string storedText = stored ? textOf(stored) : std::string();
-      doc.setActiveMap(map);
-      balanceTree(doc);
-      setPathText(doc.root(), "Global/ActiveGenoMap", storedText);
+  for (const std::string& m : maps) {
+    if (trivial) {
+      trivialArrange(doc, m);
     } else {
-      balanceTree(doc);
+      autoArrange(doc, m, {}, selection);
     }
+    if (balance) balanceMap(doc, m);
   }
 
   return writeDocumentFile(out, doc.toXml());

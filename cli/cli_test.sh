@@ -207,5 +207,57 @@ if [ -f "$corpus/gedcom/utf8_crlf_bom.ged" ]; then
   grep -q '<Name>John Grüber<First>John</First><Last>Grüber</Last></Name>' "$tmp/utf8.xml" || fail "GEDCOM names"
 fi
 
+# arrange --all-maps and layout-check: people drawn over each other, couples
+# split over two rows, rows per generation; AutoArrange clears all of them.
+cat >"$tmp/messy.xml" <<'XML'
+<GenoPro><GenoMaps><GenoMap Name="One"/><GenoMap Name="Two"/></GenoMaps><Individuals>
+<Individual ID="a"><Gender>M</Gender><Position>0,100</Position></Individual>
+<Individual ID="b"><Gender>F</Gender><Position>5,95</Position></Individual>
+<Individual ID="c"><Position>500,0</Position></Individual>
+<Individual ID="d"><Gender>M</Gender><Position GenoMap="Two">0,100</Position></Individual>
+<Individual ID="e"><Gender>F</Gender><Position GenoMap="Two">300,40</Position></Individual>
+<Individual ID="g"><Position GenoMap="Two">300,-50</Position></Individual>
+</Individuals><Families><Family ID="f1"><Position>0,50</Position></Family>
+<Family ID="f2"><Position GenoMap="Two">150,0</Position></Family></Families><PedigreeLinks>
+<PedigreeLink PedigreeLink="Parent" Family="f1" Individual="a"/><PedigreeLink PedigreeLink="Parent" Family="f1" Individual="b"/>
+<PedigreeLink PedigreeLink="Biological" Family="f1" Individual="c"/>
+<PedigreeLink PedigreeLink="Parent" Family="f2" Individual="d"/><PedigreeLink PedigreeLink="Parent" Family="f2" Individual="e"/>
+<PedigreeLink PedigreeLink="Biological" Family="f2" Individual="g"/></PedigreeLinks></GenoPro>
+XML
+expect 0 "layout-check help" -- layout-check --help
+grep -q '^usage: tressolind-cli layout-check FILE' <<<"$out" || fail "layout-check help: $out"
+expect 0 "arrange help" -- arrange --help
+grep -q -- '--all-maps' <<<"$out" || fail "arrange help: $out"
+expect 0 "layout-check of a messy document" -- layout-check "$tmp/messy.xml"
+[ "$out" = "$(printf 'GenoMap: One\noverlapping people: 1\n  a b\ncouples: 1, on one row: 0
+couples on different rows: 1\n  f1 a b\nrows per generation: 2 1\nGenoMap: Two\noverlapping people: 0
+couples: 1, on one row: 0\ncouples on different rows: 1\n  f2 d e\nrows per generation: 2 1')" ] ||
+  fail "layout-check report: $out"
+expect 0 "layout-check of one map" -- layout-check "$tmp/messy.xml" --map Two
+[ "$(head -n 1 <<<"$out")" = "GenoMap: Two" ] && [ "$(grep -c '^GenoMap:' <<<"$out")" -eq 1 ] ||
+  fail "layout-check --map: $out"
+expect 0 "arrange every map" -- arrange "$tmp/messy.xml" "$tmp/tidy.xml" --all-maps
+expect 0 "layout-check after arranging" -- layout-check "$tmp/tidy.xml"
+[ "$(grep -c '^overlapping people: 0$' <<<"$out")" -eq 2 ] && [ "$(grep -c '^couples on different rows: 0$' <<<"$out")" -eq 2 ] &&
+  [ "$(grep -c '^rows per generation: 1 1$' <<<"$out")" -eq 2 ] || fail "after arrange --all-maps: $out"
+expect 0 "arrange one map" -- arrange "$tmp/messy.xml" "$tmp/one.xml" --map Two
+expect 0 "layout-check after arranging one map" -- layout-check "$tmp/one.xml"
+[ "$(grep -c '^overlapping people: 0$' <<<"$out")" -eq 1 ] || fail "arrange --map arranged only its map: $out"
+expect 2 "layout-check without a file" -- layout-check
+expect 2 "layout-check with two files" -- layout-check "$tmp/messy.xml" "$tmp/tidy.xml"
+expect 2 "layout-check with an unknown option" -- layout-check "$tmp/messy.xml" --json
+expect 2 "layout-check of an unknown map" -- layout-check "$tmp/messy.xml" --map Three
+grep -q "no GenoMap named Three" <<<"$err" || fail "layout-check unknown map message: $err"
+expect 1 "layout-check of a missing file" -- layout-check "$tmp/missing.xml"
+[ "$err" = "Could not open $tmp/missing.xml: No such file or directory" ] || fail "layout-check missing file: $err"
+expect 2 "arrange --all-maps with --map" -- arrange "$tmp/messy.xml" "$tmp/x.xml" --all-maps --map One
+expect 2 "arrange --all-maps with --select" -- arrange "$tmp/messy.xml" "$tmp/x.xml" --all-maps --select a,b
+if [ -f "$corpus/genopro/drevo.gno" ]; then
+  expect 0 "arrange a real document's every map" -- arrange "$corpus/genopro/drevo.gno" "$tmp/drevo.gno" --all-maps
+  expect 0 "layout-check of the arranged document" -- layout-check "$tmp/drevo.gno"
+  [ "$(grep -c '^GenoMap:' <<<"$out")" -eq 40 ] && [ "$(grep -c '^overlapping people: 0$' <<<"$out")" -eq 40 ] &&
+    [ "$(grep -c '^couples on different rows: 0$' <<<"$out")" -eq 40 ] || fail "arranged real document: $out"
+fi
+
 if [ "$failures" -eq 0 ]; then echo "cli: all checks passed"; fi
 [ "$failures" -eq 0 ]

@@ -33,6 +33,7 @@ int arrangeCommand(int argc, char** argv);
 int peopleCommand(int argc, char** argv);
 int selectCommand(int argc, char** argv);
 int checkCommand(int argc, char** argv);
+int layoutCheckCommand(int argc, char** argv);
 
 // Prints "tressolind-cli COMMAND: MESSAGE" and the command's usage line on
 // stderr; returns the usage-error exit code 2.

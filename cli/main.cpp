@@ -21,8 +21,12 @@ const std::vector<Command>& commandTable() {
       {"svg", "IN OUT [--map NAME] [--all-maps] [--notation mcgoldrick|nsgc|genopro] [--diagonal] [--diamond] "
               "[--brackets] [--kinship] [--smooth] [--hide-emotional]",
        "write the picture of a GenoMap (or of every GenoMap into a folder) as SVG", svgCommand},
-      {"arrange", "IN OUT [--map NAME] [--select ID,ID,...] [--trivial] [--balance]",
-       "lay out a GenoMap or a selection as AutoArrange does", arrangeCommand},
+      {"arrange", "IN OUT [--map NAME | --all-maps] [--select ID,ID,...] [--trivial] [--balance]",
+       "lay out a GenoMap, every GenoMap or a selection as AutoArrange does", arrangeCommand},
+      {"layout-check", "FILE [--map NAME]",
+       "list per GenoMap the people drawn over each other, the couples split over two rows and the rows per "
+       "generation",
+       layoutCheckCommand},
       {"people", "IN [--search TEXT]",
        "list the people (ID, name, years; tab-separated) in the order and with the search of the People list",
        peopleCommand},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tressolind/annotations.h"
 #include "tressolind/document.h"
 #include "tressolind/layout.h"
 #include "tressolind/synth.h"
@@ -277,17 +278,19 @@ TEST(AutoArrange, FamilyTextWidensTheTopLine) {
   EXPECT_EQ(std::fmod(g.tr.x, 5), 0);
 }
 
-TEST(AutoArrange, UnconnectedTreesStayInPlaceEvenWhenTheyOverlap) {
+TEST(AutoArrange, UnconnectedTreesStayInPlaceUnlessTheyOverlap) {
+  // famC would be laid out exactly over famA; famB lies clear of both.
   GenoDocument doc = GenoDocument::parse(buildXml(
       {{"a1", "M", 0, 100}, {"a2", "F", 0, 100}, {"b1", "M", 0, 100}, {"b2", "F", 0, 100}, {"c1", "M", 0, 100},
        {"c2", "F", 0, 100}},
       {{"famA", 0, 0}, {"famB", 1000, -500}, {"famC", 0, 0}},
       {{"a1", "famA"}, {"a2", "famA"}, {"b1", "famB"}, {"b2", "famB"}, {"c1", "famC"}, {"c2", "famC"}}));
   autoArrange(doc);
-  expectLayout(doc, {{"a1", {-30, 65}}, {"a2", {40, 65}}, {"b1", {970, -435}}, {"b2", {1040, -435}},
-                     {"c1", {-30, 65}}, {"c2", {40, 65}}},
-               {{"famA", {0, 0}, {-30, 0}, {40, 0}}, {"famB", {1000, -500}, {970, -500}, {1040, -500}},
-                {"famC", {0, 0}, {-30, 0}, {40, 0}}});
+  expectLayout(doc, {{"a1", {-30, 65}}, {"a2", {40, 65}}, {"b1", {970, -435}}, {"b2", {1040, -435}}},
+               {{"famA", {0, 0}, {-30, 0}, {40, 0}}, {"famB", {1000, -500}, {970, -500}, {1040, -500}}});
+  // famC moves beside famA, the least move that clears it, keeping its shape.
+  expectLayout(doc, {{"c1", {95, 65}}, {"c2", {165, 65}}}, {{"famC", {125, 0}, {95, 0}, {165, 0}}});
+  EXPECT_TRUE(checkLayout(doc).overlaps.empty());
 }
 
 TEST(AutoArrange, LoneIndividualIsOnlySnapped) {
@@ -546,6 +549,118 @@ TEST(AutoArrangeRobustness, DeepLineOfDescentEnds) {
   }
   const double span = at(doc, "p0").y - at(doc, "p" + std::to_string(generations - 1)).y;
   EXPECT_NEAR(span, 112.0 * (generations - 1), 5);
+}
+
+}  // namespace
+}  // namespace tressolind
+
+// ---- real families ---------------------------------------------------------------------------
+
+namespace tressolind {
+namespace {
+
+// Nobody drawn over anybody, every couple on one row, every generation of a
+// tree on one row.
+void expectReadable(const GenoDocument& doc, const std::string& map, const std::string& what) {
+  const LayoutCheck check = checkLayout(doc, map);
+  for (const LayoutOverlap& o : check.overlaps) ADD_FAILURE() << what << ": " << o.first << " over " << o.second;
+  for (const SplitCouple& s : check.splitCouples) ADD_FAILURE() << what << ": partners of " << s.family << " apart";
+  for (const std::vector<int>& tree : check.rowsPerGeneration) {
+    for (int rows : tree) EXPECT_EQ(rows, 1) << what << ": a generation on several rows";
+  }
+}
+
+const std::string kLongName = "<Name>Alexandra Catherine Montgomery</Name>";
+
+TEST(AutoArrangeRealFamilies, PartnersWithCaptionsOfDifferentHeightsShareARow) {
+  struct Case {
+    const char* name;
+    std::vector<P> people;
+    std::vector<F> families;
+    std::vector<L> links;
+  };
+  const Case cases[] = {
+      {"WifeWithAThreeLineName",
+       {{"him", "M", 0, 100}, {"her", "F", 60, 100, kLongName}, {"kid", "M", 0, 0}},
+       {{"fam", 0, 50}},
+       {{"him", "fam"}, {"her", "fam"}, {"kid", "fam", "Biological"}}},
+      {"SecondWifeWithAThreeLineName",
+       {{"him", "M", 0, 100}, {"w1", "F", 60, 100}, {"w2", "F", 120, 100, kLongName}, {"k1", "M", 0, 0},
+        {"k2", "F", 60, 0}},
+       {{"f1", 0, 50}, {"f2", 60, 50}},
+       {{"him", "f1"}, {"w1", "f1"}, {"him", "f2"}, {"w2", "f2"}, {"k1", "f1", "Biological"},
+        {"k2", "f2", "Biological"}}},
+      {"FirstHusbandWithAThreeLineName",
+       {{"her", "F", 0, 100}, {"h1", "M", 60, 100, kLongName}, {"h2", "M", 120, 100}, {"k1", "M", 0, 0},
+        {"k2", "F", 60, 0}},
+       {{"f1", 0, 50}, {"f2", 60, 50}},
+       {{"her", "f1"}, {"h1", "f1"}, {"her", "f2"}, {"h2", "f2"}, {"k1", "f1", "Biological"},
+        {"k2", "f2", "Biological"}}},
+  };
+  for (const Case& c : cases) {
+    GenoDocument doc = GenoDocument::parse(buildXml(c.people, c.families, c.links));
+    autoArrange(doc);
+    expectReadable(doc, "Main", c.name);
+  }
+}
+
+TEST(AutoArrangeRealFamilies, TangledAndSyntheticFamiliesComeOutReadable) {
+  // Cousins who marry and partners who remarry each other's partners put
+  // the engine's blocks on top of each other; synthetic families have
+  // partners with parents of their own, whose families the engine hangs
+  // below their siblings' descendants.
+  for (const RobustCase& c : robustCases()) {
+    const std::string name = c.name;
+    if (name != "CousinMarriage" && name != "TangledRemarriages") continue;
+    GenoDocument doc = GenoDocument::parse(c.xml);
+    autoArrange(doc);
+    expectReadable(doc, "Main", name);
+  }
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    GenoDocument doc = synthesizeDocument(300, seed);
+    const std::string map = doc.genoMaps().front()->attrOr("Name");
+    autoArrange(doc, map);
+    expectReadable(doc, map, "synthetic " + std::to_string(seed));
+  }
+}
+
+TEST(AutoArrangeRealFamilies, WhatBelongsToPeopleMovesWithThem) {
+  // The couple and their son stand far from where the layout puts them.
+  const std::string rest =
+      "<EmotionalRelationships><EmotionalRelationship EmotionalLink=\"Friendship\" Entity1=\"him\" "
+      "Entity2=\"lone\"><Position><Points>210,350</Points></Position></EmotionalRelationship>"
+      "</EmotionalRelationships>"
+      "<Households><Household><Objects>him, her</Objects><Position><Points>177,323, 323,323, 323,247, "
+      "177,247</Points></Position></Household></Households>"
+      "<Secrets><Secret ID=\"Secret1\"><Position>150,310</Position></Secret></Secrets>"
+      "<Labels><Label><Position Width=\"80\" Height=\"20\">310,340</Position><Text>Her note</Text></Label>"
+      "<Label><Position>-900,900</Position><Text>Title</Text></Label></Labels>";
+  GenoDocument doc = GenoDocument::parse(
+      buildXml({{"him", "M", 200, 300}, {"her", "F", 300, 300}, {"kid", "M", 250, 100}, {"lone", "F", 1000, 1000}},
+               {{"fam", 0, 0}}, {{"him", "fam"}, {"her", "fam"}, {"kid", "fam", "Biological"}}, rest));
+  // The son's line bends just above him.
+  setBendPoints(*doc.links()[2], {{250, 150}});
+  const Point him0 = at(doc, "him"), her0 = at(doc, "her"), kid0 = at(doc, "kid");
+  autoArrange(doc);
+  const Point him = at(doc, "him"), her = at(doc, "her"), kid = at(doc, "kid");
+  ASSERT_NE(him, him0);
+  auto moved = [](Point p, Point from, Point to) { return Point{p.x + to.x - from.x, p.y + to.y - from.y}; };
+  // Bend points keep their place beside the end they were drawn by.
+  EXPECT_EQ(bendPoints(*doc.links()[2]), (std::vector<Point>{moved({250, 150}, kid0, kid)}));
+  EXPECT_EQ(bendPoints(*doc.emotional().front()), (std::vector<Point>{moved({210, 350}, him0, him)}));
+  // The household still surrounds both partners.
+  const std::vector<Point> outline = parsePoints(pathText(doc.households().front(), "Position/Points"));
+  ASSERT_EQ(outline.size(), 4u);
+  for (Point p : {him, her}) {
+    EXPECT_TRUE(p.x > outline[0].x && p.x < outline[1].x && p.y < outline[0].y && p.y > outline[2].y)
+        << p.x << "," << p.y;
+  }
+  // The secret beside him and the note beside her follow them; a label
+  // beside nobody stays.
+  EXPECT_EQ(doc.pos(*doc.secrets().front()), moved({150, 310}, him0, him));
+  EXPECT_EQ(doc.pos(*doc.labels()[0]), moved({310, 340}, her0, her));
+  EXPECT_EQ(doc.pos(*doc.labels()[1]), (Point{-900, 900}));
+  EXPECT_EQ(firstChild(doc.labels()[0], "Position")->attrOr("Width"), "80");
 }
 
 }  // namespace

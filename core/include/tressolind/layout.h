@@ -24,6 +24,38 @@ namespace tressolind {
 void autoArrange(GenoDocument& doc, std::string_view map = {}, const RectFn& rectFn = {},
                  const std::optional<std::vector<std::string>>& selection = std::nullopt);
 
+// How a GenoMap's layout reads: people drawn over each other, couples whose
+// partners stand on different rows, and at how many heights each generation of
+// each family tree is drawn. Read-only; shared by the tests and the CLI.
+struct LayoutOverlap {
+  std::string first, second;  // individual IDs, the earlier one in the document first
+};
+struct SplitCouple {
+  std::string family;
+  std::vector<std::string> partners;  // the parents on the map, in link order
+};
+struct LayoutCheck {
+  std::vector<LayoutOverlap> overlaps;    // symbols or name blocks that intersect
+  int couples = 0;                        // families with two or more parents on the map
+  int couplesOnOneRow = 0;                // ... whose parents all share one height
+  std::vector<SplitCouple> splitCouples;  // the others
+  // For every tree (people joined by families) that spans two or more
+  // generations, the number of distinct heights of each generation, from the
+  // oldest generation down.
+  std::vector<std::vector<int>> rowsPerGeneration;
+};
+// Checks the map (empty: the active map); `rectFn` measures the captions
+// (empty: the label extents).
+LayoutCheck checkLayout(const GenoDocument& doc, std::string_view map = {}, const RectFn& rectFn = {});
+
+// Where new people go when their place is taken: the least offset along
+// `direction` (a unit step such as {1, 0} for rightwards, document
+// coordinates) after which symbols of the default size at `points` plus the
+// offset keep clear of every individual's symbol on the map. Zero when the
+// places are free. Used by the editing operations that add people, and by
+// anything else that drops people onto a map (paste).
+Point clearOffset(const GenoDocument& doc, std::string_view map, const std::vector<Point>& points, Point direction);
+
 // Puts every individual of the map (empty: the active map) on a square grid
 // 200 units apart, sorted by last name, second last name, first and middle
 // name. Only individuals' positions change; maps with fewer than three

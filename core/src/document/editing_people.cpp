@@ -1,10 +1,12 @@
 // Creating people, families and pedigree links, and the one-keystroke helpers
 // that add a mate, a child or parents where a user expects them.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "tressolind/editing.h"
+#include "tressolind/layout.h"
 #include "tressolind/values.h"
 
 namespace tressolind {
@@ -71,6 +73,12 @@ XmlElement& newFamily(GenoDocument& doc, const std::vector<XmlElement*>& parents
   return family;
 }
 
+// Room a new person needs: its symbol with the margin people are spaced by.
+double roomFor(int sizeCode) { return 2 * halfSize(sizeCode) + 10; }
+
+// Grid steps, rounded away from zero.
+double gridAway(double v) { return v < 0 ? -std::ceil(-v / 5) * 5 : std::ceil(v / 5) * 5; }
+
 // The woman of a new couple goes last.
 std::vector<XmlElement*> couple(const GenoDocument& doc, XmlElement& person, XmlElement& other) {
   bool personIsWoman = doc.gender(person) == "F"sv;
@@ -80,6 +88,40 @@ std::vector<XmlElement*> couple(const GenoDocument& doc, XmlElement& person, Xml
 }
 
 }  // namespace
+
+Point clearOffset(const GenoDocument& doc, std::string_view map, const std::vector<Point>& points, Point direction) {
+  struct Spot {
+    double x, y, room;
+  };
+  std::vector<Spot> taken;
+  for (const XmlElement* person : doc.individuals()) {
+    if (!doc.onMap(*person, map)) continue;
+    const Point p = doc.pos(*person);
+    taken.push_back({p.x, p.y, roomFor(doc.sizeOf(*person))});
+  }
+  const double room = roomFor(7);
+  Point offset{0, 0};
+  // Each step moves past every symbol still in the way; the people are
+  // finitely many, so this ends.
+  for (size_t step = 0; step <= taken.size(); ++step) {
+    double need = 0;
+    for (const Point& point : points) {
+      const double x = point.x + offset.x, y = point.y + offset.y;
+      for (const Spot& t : taken) {
+        const double reach = t.room + room;
+        if (std::abs(t.x - x) >= reach || std::abs(t.y - y) >= reach) continue;
+        if (direction.x > 0) need = std::max(need, t.x + reach - x);
+        if (direction.x < 0) need = std::max(need, x - (t.x - reach));
+        if (direction.y > 0) need = std::max(need, t.y + reach - y);
+        if (direction.y < 0) need = std::max(need, y - (t.y - reach));
+      }
+    }
+    if (need == 0) return offset;
+    offset.x += direction.x * gridAway(need);
+    offset.y += direction.y * gridAway(need);
+  }
+  return offset;
+}
 
 std::string ensureId(GenoDocument& doc, XmlElement& object) {
   if (const std::string* id = object.attr("ID"); id && !id->empty()) return *id;
@@ -104,7 +146,11 @@ void placeOnMap(GenoDocument& doc, std::string_view id, Point point, std::string
 
 std::string addIndividual(GenoDocument& doc, std::string_view gender, Point point, std::string_view map,
                           std::string_view name) {
-  return newIndividual(doc, gender, point, map, name).attrOr("ID");
+  // Where someone already stands, the new person goes to the next free
+  // place on the right.
+  const Point at{snapToGrid(point.x), snapToGrid(point.y)};
+  const Point shift = clearOffset(doc, mapOrActive(doc, map), {at}, {1, 0});
+  return newIndividual(doc, gender, Point{at.x + shift.x, at.y}, map, name).attrOr("ID");
 }
 
 std::string addPedigreeLink(GenoDocument& doc, std::string_view familyId, std::string_view individualId,
@@ -134,8 +180,10 @@ std::string addMate(GenoDocument& doc, std::string_view personId) {
   std::string map = doc.mapOf(*person);
   bool woman = gender == "F"sv;
   std::string_view mateGender = gender == "M"sv ? "F"sv : woman ? "M"sv : ""sv;
-  XmlElement& mate =
-      newIndividual(doc, mateGender, Point{woman ? p.x - kMateDistance : p.x + kMateDistance, p.y}, map, {});
+  // Beside the person, further out when that place is taken.
+  const Point spot{snapToGrid(woman ? p.x - kMateDistance : p.x + kMateDistance), snapToGrid(p.y)};
+  const Point shift = clearOffset(doc, map, {spot}, {woman ? -1.0 : 1.0, 0});
+  XmlElement& mate = newIndividual(doc, mateGender, Point{spot.x + shift.x, spot.y}, map, {});
   std::vector<XmlElement*> parents = woman ? std::vector<XmlElement*>{&mate, person}
                                            : std::vector<XmlElement*>{person, &mate};
   return newFamily(doc, parents, map, "Marriage").attrOr("ID");
@@ -170,8 +218,10 @@ std::string addChild(GenoDocument& doc, std::string_view target, std::string_vie
     double x = doc.pos(*child).x;
     if (!rightmost || x > *rightmost) rightmost = x;
   }
-  Point at{rightmost ? *rightmost + kSiblingSpacing : geom.c.x, geom.c.y - kChildBelowLine};
-  XmlElement& child = newIndividual(doc, gender, at, doc.mapOf(*family), {});
+  Point at{snapToGrid(rightmost ? *rightmost + kSiblingSpacing : geom.c.x), snapToGrid(geom.c.y - kChildBelowLine)};
+  const std::string map = doc.mapOf(*family);
+  at.x += clearOffset(doc, map, {at}, {1, 0}).x;
+  XmlElement& child = newIndividual(doc, gender, at, map, {});
   std::string childId = child.attrOr("ID");
   addPedigreeLink(doc, familyId, childId, kind.empty() ? "Biological"sv : kind);
   return childId;
@@ -190,10 +240,14 @@ std::string addParents(GenoDocument& doc, std::string_view personId) {
   }
   Point p = doc.pos(*person);
   std::string map = doc.mapOf(*person);
-  XmlElement& father =
-      newIndividual(doc, "M", Point{p.x - kParentsHalfSpacing, p.y + kParentsAboveChild}, map, {});
-  XmlElement& mother =
-      newIndividual(doc, "F", Point{p.x + kParentsHalfSpacing, p.y + kParentsAboveChild}, map, {});
+  // Above the person, further up when the places are taken.
+  Point left{snapToGrid(p.x - kParentsHalfSpacing), snapToGrid(p.y + kParentsAboveChild)};
+  Point right{snapToGrid(p.x + kParentsHalfSpacing), left.y};
+  const double up = clearOffset(doc, map, {left, right}, {0, 1}).y;
+  left.y += up;
+  right.y += up;
+  XmlElement& father = newIndividual(doc, "M", left, map, {});
+  XmlElement& mother = newIndividual(doc, "F", right, map, {});
   XmlElement& family = newFamily(doc, {&father, &mother}, map, "Marriage");
   std::string familyId = family.attrOr("ID");
   addPedigreeLink(doc, familyId, id, "Biological");
@@ -240,8 +294,13 @@ std::string linkMates(GenoDocument& doc, std::string_view personId, std::string_
 
 std::string addCouple(GenoDocument& doc, Point point) {
   std::string map = doc.activeMap();
-  XmlElement& man = newIndividual(doc, "M", Point{point.x - kCoupleHalfSpacing, point.y}, map, {});
-  XmlElement& woman = newIndividual(doc, "F", Point{point.x + kCoupleHalfSpacing, point.y}, map, {});
+  Point left{snapToGrid(point.x - kCoupleHalfSpacing), snapToGrid(point.y)};
+  Point right{snapToGrid(point.x + kCoupleHalfSpacing), left.y};
+  const double across = clearOffset(doc, map, {left, right}, {1, 0}).x;
+  left.x += across;
+  right.x += across;
+  XmlElement& man = newIndividual(doc, "M", left, map, {});
+  XmlElement& woman = newIndividual(doc, "F", right, map, {});
   return newFamily(doc, {&man, &woman}, map, "Marriage").attrOr("ID");
 }
 

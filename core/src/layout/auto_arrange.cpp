@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "layout/auto_arrange_engine.h"
+#include "layout/auto_arrange_internal.h"
 #include "tressolind/layout.h"
 #include "tressolind/text_metrics.h"
 #include "tressolind/values.h"
@@ -21,6 +21,41 @@ using layout::LayoutLink;
 using layout::LayoutModel;
 
 int toInt(double v) { return static_cast<int>(std::llround(v)); }
+
+// The text of the first child element with the tag, or of the first such
+// grandchild; "" when there is none. Reads as pathText does, without parsing
+// a path for each of many thousands of people.
+std::string childText(const XmlElement* element, std::string_view tag, std::string_view inner = {}) {
+  const XmlElement* child = firstChild(element, tag);
+  if (child && !inner.empty()) child = firstChild(child, inner);
+  return child ? textOf(child) : std::string();
+}
+
+// Reads "-?digits" from text at k into v; false unless there are 1 to 9 digits.
+bool readWhole(std::string_view text, size_t& k, int& v) {
+  const bool negative = k < text.size() && text[k] == '-';
+  if (negative) ++k;
+  const size_t start = k;
+  v = 0;
+  while (k < text.size() && text[k] >= '0' && text[k] <= '9' && k - start < 9) v = v * 10 + (text[k++] - '0');
+  if (negative) v = -v;
+  return k > start && (k == text.size() || text[k] < '0' || text[k] > '9');
+}
+
+// A person's position. Files keep it as "x,y" in whole numbers, read here
+// directly; anything else goes through the document's own reader.
+Point positionOf(const GenoDocument& doc, const XmlElement& el) {
+  const XmlElement* position = firstChild(&el, "Position");
+  if (position && position->kids.size() == 1 && position->kids.front().isText()) {
+    const std::string_view text = position->kids.front().text();
+    size_t k = 0;
+    int x = 0, y = 0;
+    if (readWhole(text, k, x) && k < text.size() && text[k] == ',' && readWhole(text, ++k, y) && k == text.size()) {
+      return {static_cast<double>(x), static_cast<double>(y)};
+    }
+  }
+  return doc.pos(el);
+}
 
 // The eight-digit date sort key as a number (the same order), -1 for none.
 int dateKey(std::string_view date) {
@@ -60,7 +95,7 @@ LayoutItem individualItem(const GenoDocument& doc, XmlElement& el, const RectFn&
   it.isFam = false;
   it.id = idView(el);
   it.element = &el;
-  const Point p = doc.pos(el);
+  const Point p = positionOf(doc, el);
   it.x = toInt(p.x);
   it.y = -toInt(p.y);
   const Rect r = layoutRect(doc, el, rectFn);
@@ -68,8 +103,8 @@ LayoutItem individualItem(const GenoDocument& doc, XmlElement& el, const RectFn&
   it.size = doc.sizeOf(el);
   const std::string g = doc.gender(el);
   it.gender = g == "M" ? 1 : (g == "F" ? 2 : 0);
-  it.birth = dateKey(pathText(&el, "Birth/Date"));
-  it.spouseOrder = splitIds(pathText(&el, "Mates"));
+  it.birth = dateKey(childText(&el, "Birth", "Date"));
+  it.spouseOrder = splitIds(childText(&el, "Mates"));
   return it;
 }
 
@@ -97,22 +132,29 @@ LayoutItem familyItem(const GenoDocument& doc, XmlElement& el,
     if (geom.bottom) it.storedDrop = Point{0, static_cast<double>(-toInt(geom.bottom->y) - it.by)};
   }
   it.size = doc.sizeOf(el);
-  const std::string text = pathText(&el, "DisplayText");
+  const std::string text = childText(&el, "DisplayText");
   if (!text.empty()) {
     const int font = fontSizeFor(it.size);
     it.textW = textWidth(text, font);
     it.textH = lineHeight(font);
   }
-  it.relation = relationCode(pathText(&el, "Relation"));
+  it.relation = relationCode(childText(&el, "Relation"));
   if (const XmlElement* children = firstChild(&el, "Children")) it.childOrder = splitIds(children->attrOr("Order"));
-  const std::vector<std::string> unions = splitIds(pathText(&el, "Unions"));
+  const std::vector<std::string> unions = splitIds(childText(&el, "Unions"));
   const XmlElement* marriage = nullptr;
   if (!unions.empty()) {
     const auto found = marriages.find(unions.front());
     if (found != marriages.end()) marriage = found->second;
   }
-  it.marriageDate = dateKey(marriage ? pathText(marriage, "Date") : pathText(&el, "Date"));
+  it.marriageDate = dateKey(childText(marriage ? marriage : &el, "Date"));
   return it;
+}
+
+// Where an individual stands, or where a family's children hang from (its
+// children's line, else its top line), in document coordinates.
+Point hangPoint(const LayoutItem& it) {
+  const int y = it.isFam && it.by > it.y ? it.by : it.y;
+  return {static_cast<double>(it.x), static_cast<double>(-y)};
 }
 
 // The point of an item that a selection's anchor keeps in place.
@@ -127,11 +169,12 @@ void writeBack(GenoDocument& doc, const LayoutModel& model, const std::vector<ch
   for (size_t i = 0; i < model.items.size(); ++i) {
     const LayoutItem& it = model.items[i];
     if (!it.isFam) {
-      doc.setPos(*it.element, Point{static_cast<double>(it.x), static_cast<double>(-it.y)});
+      // Whole numbers: the x,y text is written directly (as setPos would).
+      setText(ensurePath(*it.element, "Position"), std::to_string(it.x) + "," + std::to_string(-it.y));
       continue;
     }
     FamGeom geom;
-    geom.points = pathText(it.element, "Position/Points");
+    geom.points = childText(it.element, "Position", "Points");
     geom.c = {static_cast<double>(it.x), static_cast<double>(-it.y)};
     geom.tl = {static_cast<double>(it.x + it.tl), static_cast<double>(-it.y)};
     geom.tr = {static_cast<double>(it.x + it.tr), static_cast<double>(-it.y)};
@@ -238,6 +281,10 @@ void autoArrange(GenoDocument& doc, std::string_view mapName, const RectFn& rect
   Point before;
   if (anchor >= 0) before = referencePoint(model.items[static_cast<size_t>(anchor)]);
 
+  // Where everything stood, for what moves along with it.
+  std::vector<Point> startedAt(model.items.size());
+  for (size_t i = 0; i < model.items.size(); ++i) startedAt[i] = hangPoint(model.items[i]);
+
   std::vector<int> snapSet;
   if (!selection) {
     snapSet = arranged;
@@ -252,17 +299,39 @@ void autoArrange(GenoDocument& doc, std::string_view mapName, const RectFn& rect
     const int dy = snapInt(before.y - after.y);
     if (dx != 0 || dy != 0) {
       for (int i : arranged) {
-        LayoutItem& it = model.items[static_cast<size_t>(i)];
-        it.x += dx;
-        it.y += dy;
-        it.bx += dx;
-        it.by += dy;
+        layout::moveItem(model.items[static_cast<size_t>(i)], dx, dy);
       }
     }
   }
 
+  // Separate trees must not be drawn over each other, nor over the people a
+  // selection was arranged among.
+  if (arranged.size() >= 2) {
+    std::vector<int> fixed;
+    if (selection) {
+      for (size_t i = 0; i < model.items.size(); ++i) {
+        if (!inSet[i]) fixed.push_back(static_cast<int>(i));
+      }
+    }
+    layout::separateTrees(model, arranged, fixed, anchor >= 0 ? std::vector<int>{anchor} : std::vector<int>{});
+  }
+
   writeBack(doc, model, inSet);
   doc.updateTwins(map);
+
+  std::vector<layout::PersonMove> people;
+  std::vector<layout::FamilyMove> familyMoves;
+  for (size_t i = 0; i < model.items.size(); ++i) {
+    const LayoutItem& it = model.items[i];
+    const Point after = hangPoint(it);
+    const Point delta{after.x - startedAt[i].x, after.y - startedAt[i].y};
+    if (it.isFam) {
+      familyMoves.push_back({it.element, startedAt[i], delta});
+    } else {
+      people.push_back({it.element, startedAt[i], delta, it.rect, it.element->attrOr("IsLabel") == "Y"});
+    }
+  }
+  layout::carryAlong(doc, map, people, familyMoves);
 }
 
 }  // namespace tressolind

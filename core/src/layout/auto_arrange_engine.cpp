@@ -35,6 +35,7 @@ void Engine::run(const std::vector<int>& snapSet) {
   for (const std::vector<int>& families : componentFamilies()) sweep(families);
   for (size_t n = 0; n < nodes_.size(); ++n) sync(static_cast<int>(n));
   for (int i : snapSet) snapItem(model_.items[static_cast<size_t>(i)]);
+  tidyLayout(model_, arranged_);
   trimLines();
 }
 

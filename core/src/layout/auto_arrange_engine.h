@@ -78,6 +78,40 @@ struct LayoutModel {
 // of `snapSet` to the grid. Fewer than two items: nothing happens at all.
 void arrangeItems(LayoutModel& model, const std::vector<int>& arranged, const std::vector<int>& snapSet);
 
+// Re-lays the trees among `arranged` that the engine left with a generation
+// at several heights or with people drawn over each other: generations on
+// rows, each row left to right without overlaps, family lines after their
+// people. Trees laid out cleanly are not touched. Works on grid values.
+void tidyLayout(LayoutModel& model, const std::vector<int>& arranged);
+
+// Moves the trees among `arranged` that overlap each other, or overlap the
+// people in `fixed` (item indices), apart: the largest tree stays, the others
+// move sideways by the least that clears them. Trees holding an item of
+// `keep` do not move. Works on grid values.
+void separateTrees(LayoutModel& model, const std::vector<int>& arranged, const std::vector<int>& fixed,
+                   const std::vector<int>& keep);
+
+// How one person of the map moved (document coordinates), and the layout
+// rectangle (canvas orientation) it has now.
+struct PersonMove {
+  const XmlElement* element = nullptr;
+  Point before;
+  Point delta;
+  IRect rect;
+  bool legend = false;  // a legend's sample: its labels do not follow it
+};
+// How the line a family's children hang from moved.
+struct FamilyMove {
+  const XmlElement* element = nullptr;
+  Point before;
+  Point delta;
+};
+// Moves with the people what belongs to them: bend points of child and
+// relationship lines, household outlines, and the symbols, secrets and labels
+// set beside a person on the map.
+void carryAlong(GenoDocument& doc, std::string_view map, const std::vector<PersonMove>& people,
+                const std::vector<FamilyMove>& families);
+
 // Grid snapping of one item (individuals move; families also straighten their
 // centre onto the top line and snap both lines' ends).
 void snapItem(LayoutItem& item);

@@ -150,6 +150,10 @@ class Engine {
 
   void placeChildren(int n, int lastOpenChild);
 
+  // How far above family n's top line parent s must stand to clear what
+  // has been assembled under s.
+  int parentGap(int n, int s);
+
   void placeParents(int n, int lastOpenParent);
 
   // A family of a person with several partnerships: laid beside the person's

@@ -103,9 +103,21 @@ void Engine::placeChildren(int n, int lastOpenChild) {
   if (lastOpenChild >= 0) coverRect(node(lastOpenChild).rect, node(n).rect);
 }
 
+int Engine::parentGap(int n, int s) {
+  const LayoutItem& f = item(n);
+  const LayoutItem& q = item(s);
+  const Node& sn = node(s);
+  return std::max(8 * sn.half, (sn.rect.b - q.y) + node(n).half + (f.y - f.rect.t));
+}
+
 void Engine::placeParents(int n, int lastOpenParent) {
   const std::vector<int> parents = raw(n).parents;
   const bool soleMother = parents.size() == 1 && item(parents.front()).gender == 2;
+  // Partners stand on one row: every parent keeps the distance the one
+  // needing the most room needs (captions of different heights would
+  // otherwise put them at different heights).
+  int gapV = 0;
+  for (int s : parents) gapV = std::max(gapV, parentGap(n, s));
   int prev = -1;
   for (size_t j = 0; j < parents.size(); ++j) {
     const int s = parents[j];
@@ -114,7 +126,6 @@ void Engine::placeParents(int n, int lastOpenParent) {
     const Node& sn = node(s);
     const int lx = f.x + f.tl;
     const int rx = f.x + f.tr;
-    const int gapV = std::max(8 * sn.half, (sn.rect.b - q.y) + node(n).half + (f.y - f.rect.t));
     int tx;
     if (j == 0) {
       tx = soleMother ? rx : lx;
@@ -218,20 +229,27 @@ void Engine::placePivotFamily(int n, int level, int a0, int children, int lastOp
   }
   if (level <= children) return;
   const std::vector<int> parents = raw(n).parents;
+  // One row for the partners placed here, as for any couple; a later partner
+  // of the pivot joins the pivot's row when that leaves her enough room.
+  int gapV = 0;
+  for (int s : parents) {
+    if (s != pivot || i == 0) gapV = std::max(gapV, parentGap(n, s));
+  }
+  const int pivotRow = item(pivot).y;
   for (int s : parents) {
     const bool isPivot = s == pivot;
     if (isPivot && i != 0) continue;
     const LayoutItem& fam = item(n);
     const LayoutItem& q = item(s);
-    const Node& sn = node(s);
-    const int gapV = std::max(8 * sn.half, (sn.rect.b - q.y) + node(n).half + (fam.y - fam.rect.t));
+    int ty = fam.y - gapV;
+    if (i != 0 && pivotRow < ty) ty = pivotRow;
     int tx = rx;
     if (isPivot) {
       tx = g == 2 ? rx : lx;
     } else if (g == 2) {
       tx = lx;
     }
-    moveGroup(s, tx - q.x, fam.y - gapV - q.y);
+    moveGroup(s, tx - q.x, ty - q.y);
     if (!isPivot) merge(n, s);
   }
   merge(pivot, n);

@@ -53,9 +53,15 @@ std::vector<std::string> familyWizard(GenoDocument& doc, const FamilyWizardInput
   std::string motherLast = input.motherLast.empty() ? fatherLast : input.motherLast;
 
   std::vector<std::string> made;
-  std::string father = addIndividual(doc, "M", Point{centre.x - kCoupleHalfSpacing, centre.y}, map);
+  // The couple stands together: where either place is taken, both move right.
+  Point left{snapToGrid(centre.x - kCoupleHalfSpacing), snapToGrid(centre.y)};
+  Point right{snapToGrid(centre.x + kCoupleHalfSpacing), left.y};
+  const double across = clearOffset(doc, map, {left, right}, {1, 0}).x;
+  left.x += across;
+  right.x += across;
+  std::string father = addIndividual(doc, "M", left, map);
   nameIfAny(doc, father, input.fatherFirst, fatherLast);
-  std::string mother = addIndividual(doc, "F", Point{centre.x + kCoupleHalfSpacing, centre.y}, map);
+  std::string mother = addIndividual(doc, "F", right, map);
   nameIfAny(doc, mother, input.motherFirst, motherLast);
   std::string family = addFamily(doc, {father, mother}, map, input.relation);
   made = {father, mother, family};
