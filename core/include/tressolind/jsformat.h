@@ -30,6 +30,11 @@ std::string utf16Prefix(std::string_view utf8, size_t units);
 std::u16string toUtf16(std::string_view utf8);
 std::string fromUtf16(std::u16string_view utf16);
 
+// A JSON string literal of UTF-8 text as JSON.stringify writes it: quotes,
+// backslashes and control characters escaped (short forms where JSON has
+// them), everything else as it is.
+void appendJsonString(std::string& out, std::string_view text);
+
 // Decodes bytes as UTF-8 the way TextDecoder does: a leading byte-order mark is
 // dropped and each invalid sequence becomes U+FFFD.
 std::string decodeUtf8(std::string_view bytes);

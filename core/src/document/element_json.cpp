@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tressolind/clipboard.h"
+#include "tressolind/jsformat.h"
 #include "tressolind/container.h"
 
 namespace tressolind {
@@ -18,31 +19,6 @@ namespace {
 
 // ---- Writing ----------------------------------------------------------------------
 
-void appendJsonString(std::string& out, std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 15];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
 
 void appendElementHead(std::string& out, const XmlElement& element) {
   out += "{\"tag\":";
