@@ -15,6 +15,7 @@
 #include "tressolind/annotations.h"
 #include "tressolind/appearance.h"
 #include "tressolind/document.h"
+#include "tressolind/values.h"
 #include "tressolind/xml.h"
 
 using emscripten::val;
@@ -73,6 +74,18 @@ val conditionPresetsB() {
     }
     return out;
   });
+}
+
+// The sizes in menu order: letter and the menu's word for it.
+val sizeMenuB() {
+  val out = val::array();
+  for (const SizeInfo& size : sizes()) {
+    val item = val::object();
+    item.set("letter", std::string(size.letter));
+    item.set("label", std::string(size.menuName));
+    out.call<void>("push", item);
+  }
+  return out;
 }
 
 void applyConditionB(GenoDocument& doc, val ids, int code) {
@@ -186,6 +199,7 @@ EMSCRIPTEN_BINDINGS(tressolind_annotations) {
 
   function("conditionPresets", &conditionPresetsB);
   function("applyCondition", &applyConditionB);
+  function("sizeMenu", &sizeMenuB);
   function("displayFlags", &displayFlagsB);
   function("setDisplayFlag", &setDisplayFlagB);
   function("toggleIndexPerson", &toggleIndexPersonB);

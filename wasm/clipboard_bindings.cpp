@@ -45,6 +45,18 @@ val pasteOffsetAtB(std::string text, double x, double y) {
   });
 }
 
+val pasteCascadeOn(const GenoDocument& doc, std::string text, std::string map) {
+  return guarded([&] {
+    Point offset = pasteCascadeOffset(doc, text, map);
+    val out = val::object();
+    out.set("dx", offset.x);
+    out.set("dy", offset.y);
+    return out;
+  });
+}
+
+val pasteCascadeActive(const GenoDocument& doc, std::string text) { return pasteCascadeOn(doc, std::move(text), std::string()); }
+
 val selectKinB(const GenoDocument& doc, val ids, std::string mode) {
   return guarded([&] { return toArray(selectKin(doc, toStrings(ids), mode)); });
 }
@@ -82,6 +94,8 @@ EMSCRIPTEN_BINDINGS(tressolind_clipboard) {
   function("pasteClipboard", &pasteOffset);
   function("pasteClipboard", &pasteAt);
   function("pasteOffsetAt", &pasteOffsetAtB);
+  function("pasteCascadeOffset", &pasteCascadeActive);
+  function("pasteCascadeOffset", &pasteCascadeOn);
   function("selectKin", &selectKinB);
   function("invertSelection", &invertActive);
   function("invertSelection", &invertOnMap);

@@ -377,6 +377,8 @@ declare module 'tressolind-core' {
     conditionPresets(): ConditionPreset[];
     /** Writes preset `code` on every individual among the ids (0 or unknown clears); others are skipped. */
     applyCondition(doc: Document, ids: string[], code: number): void;
+    /** The object sizes in menu order (Tiny … Jumbo). */
+    sizeMenu(): { letter: SizeLetter; label: string }[];
     /** The letters of Display/Flags Enable ("" when absent or the id does not resolve). */
     displayFlags(doc: Document, id: string): string;
     /** Adds or removes one letter of Display/Flags Enable. */
@@ -694,6 +696,8 @@ declare module 'tressolind-core' {
     pasteClipboard(doc: Document, text: string, dx?: number, dy?: number, map?: string): string[];
     /** The offset that centres the clipboard's people on a point (document coordinates); {40, -40} without people. */
     pasteOffsetAt(text: string, x: number, y: number): Offset;
+    /** The paste command's offset: (40, -40), cascading further while pasted people would land on people of the map. */
+    pasteCascadeOffset(doc: Document, text: string, map?: string): Offset;
     /**
      * The new selection for a kinship mode: people first, then the families
      * whose parents are all selected. Throws "Unknown selection mode ${mode}".

@@ -249,5 +249,21 @@ TEST(Clipboard, PasteOffsetCentresThePeopleOnAPoint) {
   EXPECT_EQ(pasteOffsetAt("", Point{100, 100}), (Point{40, -40}));
 }
 
+TEST(Clipboard, PasteCommandCascadesInsteadOfStackingCopies) {
+  GenoDocument doc = family();
+  std::string clip = copySelection(doc, {"ind1", "ind2"});
+  // The first paste beside the originals, then each further paste one step on.
+  for (double step : {1.0, 2.0, 3.0}) {
+    const Point offset = pasteCascadeOffset(doc, clip);
+    EXPECT_EQ(offset, (Point{40 * step, -40 * step}));
+    pasteClipboard(doc, clip, offset.x, offset.y);
+  }
+  // Another map holds none of those copies; a clipboard without people keeps the default.
+  EXPECT_EQ(pasteCascadeOffset(doc, clip, "Second"), (Point{40, -40}));
+  EXPECT_EQ(pasteCascadeOffset(doc, copySelection(doc, {"fam1"})), (Point{40, -40}));
+  EXPECT_EQ(pasteCascadeOffset(doc, ""), (Point{40, -40}));
+  EXPECT_EQ(messageOf([&] { pasteCascadeOffset(doc, "{}"); }), kClipboardUnusable);
+}
+
 }  // namespace
 }  // namespace tressolind

@@ -59,4 +59,11 @@ std::vector<std::string> pasteClipboard(GenoDocument& doc, std::string_view clip
 // clipboard holds no people. Throws as pasteClipboard does.
 Point pasteOffsetAt(std::string_view clipboard, Point point);
 
+// The offset the paste command uses on `map` (empty: the active map): (40, -40),
+// or the next multiple of it while some pasted person would stand exactly where
+// a person of the map already stands, so pasting the same clipboard again
+// cascades the copies instead of stacking them out of sight. (40, -40) when the
+// clipboard holds no people. Throws as pasteClipboard does.
+Point pasteCascadeOffset(const GenoDocument& doc, std::string_view clipboard, std::string_view map = {});
+
 }  // namespace tressolind

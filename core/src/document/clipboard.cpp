@@ -2,6 +2,7 @@
 #include "tressolind/clipboard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -274,6 +275,32 @@ Point pasteOffsetAt(std::string_view clipboard, Point point) {
   }
   const double n = static_cast<double>(people.size());
   return Point{snapToGrid(point.x - sx / n), snapToGrid(point.y - sy / n)};
+}
+
+Point pasteCascadeOffset(const GenoDocument& doc, std::string_view clipboard, std::string_view map) {
+  constexpr Point kStep{40, -40};
+  if (clipboard.empty()) return kStep;
+  std::unique_ptr<XmlElement> clip = readClipboard(clipboard);
+  std::vector<Point> copied;
+  for (const XmlElement* person : sectionItems(*clip, 0)) copied.push_back(parsePoint(textOf(firstChild(person, "Position"))));
+  if (copied.empty()) return kStep;
+  const std::string target = map.empty() ? doc.activeMap() : std::string(map);
+  std::unordered_set<std::string> taken;
+  const auto key = [](double x, double y) { return std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y)); };
+  for (const XmlElement* person : doc.individuals()) {
+    if (!doc.onMap(*person, target)) continue;
+    const Point p = doc.pos(*person);
+    taken.insert(key(p.x, p.y));
+  }
+  // Each step that collides is caused by a person of the map, so this ends
+  // after at most one step per person.
+  for (size_t step = 1; step <= taken.size() + 1; ++step) {
+    const double dx = kStep.x * static_cast<double>(step), dy = kStep.y * static_cast<double>(step);
+    const bool free = std::none_of(copied.begin(), copied.end(),
+                                   [&](const Point& p) { return taken.count(key(p.x + dx, p.y + dy)) > 0; });
+    if (free) return Point{dx, dy};
+  }
+  return kStep;
 }
 
 }  // namespace tressolind

@@ -5,6 +5,7 @@ import { initialFiles, insideHost, listenOpenFile } from '../bridge';
 import { loadCore } from '../document/core';
 import { errorMessage } from '../document/open';
 import { installCanvas } from './canvas';
+import { installContextMenu } from './context_menu';
 import { installDragAndDrop, wireControls, type CommandRunner } from './controls';
 import { openDocumentFile, openLinkedFile } from './files';
 import { installDetails } from './details/view';
@@ -87,6 +88,7 @@ export async function boot(commands: CommandsModule): Promise<void> {
   installToolbars({ run, known });
   installDetails({ known });
   installCanvas(run);
+  installContextMenu({ run, known });
   commands.installKeyboard();
   installDragAndDrop();
 

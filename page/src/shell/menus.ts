@@ -256,7 +256,8 @@ export function menuEntries(rows: MenuRow[], commands: MenuCommands): MenuEntry[
     const item: MenuItem = {
       label: row.label,
       icon: row.icon,
-      key: row.key,
+      // A command still to come advertises no shortcut.
+      key: commands.known(row.cmd) ? row.key : undefined,
       disabled: entryDisabled(row.cmd, { undo: s.undoStack.length, redo: s.redoStack.length, clipboard: s.clipboard !== '' }, commands.known),
       run: () => commands.run(row.cmd),
     };

@@ -24,6 +24,8 @@ export type MenuEntry = '-' | MenuItem;
 
 const levels: HTMLElement[] = [];
 let onClose: (() => void) | null = null;
+/** The control that had the focus when the root menu opened; it gets it back. */
+let opener: HTMLElement | null = null;
 
 /** Whether any menu is open. */
 export function menusOpen(): boolean {
@@ -32,7 +34,14 @@ export function menusOpen(): boolean {
 
 /** Removes every open level and runs (then forgets) the close callback. */
 export function closeMenus(): void {
+  const focus = document.activeElement;
+  const focusLost = focus === null || focus === document.body || levels.some((block) => block.contains(focus));
   while (levels.length > 0) levels.pop()?.remove();
+  // A keyboard user goes on from the control that opened the menu, and a
+  // dialog opened by a menu item returns there too.
+  const back = opener;
+  opener = null;
+  if (focusLost && back?.isConnected) back.focus({ preventScroll: true });
   const callback = onClose;
   onClose = null;
   callback?.();
@@ -42,6 +51,8 @@ export function closeMenus(): void {
 export function openMenu(entries: MenuEntry[], x: number, y: number, closed?: () => void): HTMLElement {
   closeMenus();
   onClose = closed ?? null;
+  const focus = document.activeElement;
+  opener = focus instanceof HTMLElement && focus !== document.body ? focus : null;
   return showLevel(entries, x, y, 0);
 }
 
@@ -217,8 +228,8 @@ export function installMenuClosing(): void {
     (event) => {
       if (!menusOpen()) return;
       if (event.key === 'Escape') {
-        // Escape with a menu open only closes the menu; the selection stays.
-        event.stopPropagation();
+        // The menus close here; the same key press then goes on to the
+        // editor's own Escape (leaving pick mode, or clearing the selection).
         closeMenus();
       } else if (moveFocus(event.key)) {
         event.preventDefault();

@@ -52,7 +52,8 @@ function buildTool(tool: Exclude<Tool, '|'>): HTMLButtonElement {
   button.type = 'button';
   button.className = 'iconbtn tb';
   button.dataset.tool = tool.cmd;
-  const tip = translateLabel(tool.tip);
+  // A command still to come advertises no shortcut.
+  const tip = commands && !commands.known(tool.cmd) ? tipWithoutShortcut(translateLabel(tool.tip)) : translateLabel(tool.tip);
   button.title = tip;
   button.setAttribute('aria-label', tip);
   button.dataset.tip = tool.tip;

@@ -483,6 +483,8 @@ describe('canvas gestures', { skip: skipBrowser }, () => {
     assert.deepEqual(await selected(), ['ind1', 'ind2'], 'a selected object keeps the selection');
     await rightClick(await client(-100, 150));
     assert.deepEqual(await selected(), []);
+    // The background menu stands where the next clicks go.
+    await page.keyboard.press('Escape');
 
     await click(await client(0, 0));
     await runCommand(page, 'linkMate');
@@ -560,9 +562,14 @@ describe('canvas on a touch layout', { skip: skipBrowser }, () => {
     assert.equal(await page.$$eval('#world g.obj.sel', (g) => g.length), 0);
     assert.deepEqual(await panels(), { left: false, right: true }, 'a long press is not a tap');
 
+    // The long press opened the canvas menu right there: tap beside it, which
+    // closes the menu and is a tap on the background all the same.
+    assert.equal(await page.locator('.menu-pop').count(), 1, 'the long press opened the canvas menu');
     await page.waitForTimeout(400);
-    await send('pointerdown', background);
-    await send('pointerup', background);
+    const beside = { x: background.x - 60, y: background.y };
+    await send('pointerdown', beside);
+    await send('pointerup', beside);
+    assert.equal(await page.locator('.menu-pop').count(), 0);
     assert.deepEqual(await panels(), { left: false, right: false }, 'the tap closes the details');
   });
 });

@@ -220,7 +220,7 @@ describe('menu bar and toolbars', { skip: skipBrowser }, () => {
       child: true,
       spouse: false,
       twins: false,
-      cut: false, // cut has no command yet
+      cut: true,
     });
     await select('ind1', 'ind2', 'fam1');
     assert.deepEqual(await enabled('twins', 'arrangeSel', 'sym:Immigration', 'sym:Secret', 'preset:790', 'son'), {

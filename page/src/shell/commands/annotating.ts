@@ -1,10 +1,16 @@
 // Marking people on the map: condition presets, the index person, and the
 // special symbols (immigration, multiple cultures, secret) placed beside a
 // person.
-import { selectedPeople, showToast, state, transact } from '../state';
+import { selectedPeople, showToast, singleSelected, state, transact, viewCentre } from '../state';
 import type { Command } from './types';
 import { positionOf } from './util';
 
+
+const SHAPE_LABELS: Record<string, string> = {
+  line: 'New Horizontal Line',
+  figure: 'New Closed Figure',
+  arrow: 'New Arrow',
+};
 
 const SYMBOL_LABELS: Record<string, string> = {
   Immigration: 'Immigration Symbol',
@@ -13,6 +19,49 @@ const SYMBOL_LABELS: Record<string, string> = {
 };
 
 export const annotatingCommands: Command[] = [
+  {
+    id: 'label',
+    label: 'New Text Label',
+    keyHint: 'L',
+    run() {
+      const at = viewCentre();
+      transact((st) => void st.core.addLabel(st.document, at.x, at.y, '', ''));
+    },
+  },
+  {
+    id: 'entity',
+    label: 'New Social Entity / Organization',
+    run(s) {
+      const person = singleSelected('Individual');
+      const beside = person === null ? null : positionOf(person);
+      const at = beside ? { x: beside.x + 160, y: beside.y } : viewCentre();
+      const map = person === null ? '' : s.core.mapOf(s.document, person);
+      transact((st) => {
+        st.selection = [st.core.addSocialEntity(st.document, at.x, at.y, map, '')];
+      });
+    },
+  },
+  {
+    id: 'household',
+    label: 'New Household',
+    run() {
+      const people = selectedPeople();
+      if (people.length === 0) {
+        showToast('Select the people living together first.');
+        return;
+      }
+      transact((st) => void st.core.addHousehold(st.document, people));
+    },
+  },
+  {
+    id: 'shape:',
+    label: (kind) => SHAPE_LABELS[kind] ?? kind,
+    run(_s, kind) {
+      if (!(kind in SHAPE_LABELS)) return;
+      const at = viewCentre();
+      transact((st) => void st.core.addShape(st.document, kind as 'line' | 'figure' | 'arrow', at.x, at.y, ''));
+    },
+  },
   {
     id: 'preset:',
     label: (code) =>

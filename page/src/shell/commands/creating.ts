@@ -20,7 +20,6 @@ function onePersonOrFamily(): string | null {
 }
 
 
-/** A new person of a gender at the view centre, selected. */
 /** A command that changes the document around the one selected person. */
 function forOnePerson(id: string, label: string, keyHint: string, change: (st: EditorState, person: string) => void): Command {
   return {
@@ -38,6 +37,7 @@ function forOnePerson(id: string, label: string, keyHint: string, change: (st: E
   };
 }
 
+/** A new person of a gender at the view centre, selected. */
 function newPerson(id: string, label: string, gender: string, keyHint?: string): Command {
   return {
     id,
@@ -120,6 +120,16 @@ function completeMarkPick(target: string, pick: PickMode, point?: DocPoint): voi
     return;
   }
   transact((st) => void st.core.addCoupleMarkAt(st.document, target, pick.type, point.x));
+}
+
+/** A social relationship of this connection to the object clicked next. */
+export function startSocialPick(connection: string): boolean {
+  return startPick('social', completeSocialPick, connection);
+}
+
+/** An emotional relationship of this kind ("" for the default) to the person clicked next. */
+export function startEmotionalPick(kind = ''): boolean {
+  return startPick('emotional', completePersonPick, kind);
 }
 
 const MARK_LABELS: Record<string, string> = {
@@ -206,7 +216,7 @@ export const creatingCommands: Command[] = [
   {
     id: 'socialRel',
     label: 'New Social Relationship',
-    run: () => void startPick('social', completeSocialPick, 'Other'),
+    run: () => void startSocialPick('Other'),
   },
   {
     id: 'mark:',
@@ -218,6 +228,6 @@ export const creatingCommands: Command[] = [
   {
     id: 'caretaker',
     label: 'Caretaker',
-    run: () => void startPick('emotional', completePersonPick, 'Caretaker'),
+    run: () => void startEmotionalPick('Caretaker'),
   },
 ];

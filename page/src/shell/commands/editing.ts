@@ -9,6 +9,7 @@ import {
   setSelection,
   showToast,
   singleSelected,
+  state,
   tagOf,
   transact,
   undo,
@@ -22,6 +23,16 @@ function oneRelationship(): string | null {
   const id = singleSelected();
   const tag = id === null ? null : tagOf(id);
   return tag === 'EmotionalRelationship' || tag === 'SocialRelationship' ? id : null;
+}
+
+/** Deletes the selected objects in one transaction and clears the selection. */
+export function deleteSelection(): void {
+  const ids = [...state().selection];
+  if (ids.length === 0) return;
+  transact((st) => {
+    st.core.deleteObjects(st.document, ids);
+    st.selection = [];
+  });
 }
 
 export const editingCommands: Command[] = [
@@ -41,14 +52,7 @@ export const editingCommands: Command[] = [
     id: 'delete',
     label: 'Delete',
     keyHint: 'Del',
-    run(s) {
-      if (s.selection.length === 0) return;
-      const ids = [...s.selection];
-      transact((st) => {
-        st.core.deleteObjects(st.document, ids);
-        st.selection = [];
-      });
-    },
+    run: () => deleteSelection(),
   },
   {
     id: 'swapRel',

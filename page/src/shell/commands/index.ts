@@ -7,6 +7,8 @@ import { panelOpen } from '../controls';
 import { hasState, layoutFlags, selectedObjects, showToast, state } from '../state';
 import { annotatingCommands } from './annotating';
 import { arrangingCommands } from './arranging';
+import { changingCommands } from './changing';
+import { clipboardCommands } from './clipboard';
 import { creatingCommands } from './creating';
 import { documentCommands } from './documents';
 import { editingCommands } from './editing';
@@ -28,6 +30,8 @@ export { cancelPick, completePick, isPicking, startPick, type DocPoint, type Pic
 export const catalogue: readonly Command[] = [
   ...documentCommands,
   ...editingCommands,
+  ...clipboardCommands,
+  ...changingCommands,
   ...creatingCommands,
   ...annotatingCommands,
   ...mapCommands,
