@@ -333,6 +333,10 @@ class Spotter {
   }
 
   void checkIndividuals() {
+    // Legend samples are not individuals of the family: a person alone in a
+    // document with a legend beside it is still alone.
+    const size_t individuals = static_cast<size_t>(
+        std::count_if(people_.begin(), people_.end(), [](const Person& p) { return !p.label; }));
     for (const Person& p : people_) {
       const XmlElement& individual = *p.element;
       const std::string id = p.id && !p.id->empty() ? *p.id : positionalId(individual);
@@ -356,7 +360,7 @@ class Spotter {
       if (biological > 1) {
         report(id, nameOf(&individual, id) + " is linked to " + std::to_string(biological) + " biological families");
       }
-      if (links == 0 && !p.hyperlink && !(e && e->linkedElsewhere) && !p.label && people_.size() > 1) {
+      if (links == 0 && !p.hyperlink && !(e && e->linkedElsewhere) && !p.label && individuals > 1) {
         report(id, nameOf(&individual, id) + " is not linked to anyone in the family tree");
       }
       if (p.gender == "P"sv && biological > 0) {
