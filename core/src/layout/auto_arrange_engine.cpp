@@ -425,8 +425,23 @@ void Engine::merge(int a, int b) {
 IRect Engine::groupRect(int n) {
   IRect box;
   if (!inGroup_[static_cast<size_t>(n)]) return box;
-  const std::vector<int> members = members_[static_cast<size_t>(find(n))];
-  for (int m : members) coverRect(box, node(m).rect);
+  // Each member's rectangle as sync would leave it, without catching the
+  // member and its item up: on a large tree the group holds thousands of
+  // members, and they are caught up anyway when next used.
+  const int root = find(n);
+  const size_t r = static_cast<size_t>(root);
+  for (int m : members_[r]) {
+    find(m);
+    const size_t i = static_cast<size_t>(m);
+    const int dx = ufDx_[r] + (m == root ? 0 : ufDx_[i]) - appliedX_[i];
+    const int dy = ufDy_[r] + (m == root ? 0 : ufDy_[i]) - appliedY_[i];
+    IRect rect = nodes_[i].rect;
+    rect.l += dx;
+    rect.r += dx;
+    rect.t += dy;
+    rect.b += dy;
+    coverRect(box, rect);
+  }
   return box;
 }
 

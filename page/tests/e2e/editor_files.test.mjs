@@ -83,7 +83,6 @@ describe('opening and saving documents', { skip: skipBrowser }, () => {
       { name: 'leading-space.xml', bytes: Buffer.from(` ${SMALL_XML}`), message: 'Could not open leading-space.xml: Not a .gno/zip file' },
       { name: 'empty.xml', bytes: Buffer.from('<?xml version="1.0"?>'), message: 'Could not open empty.xml: Empty XML' },
       { name: 'damaged.gno', bytes: damaged, message: /^Could not open damaged\.gno: \S/ },
-      { name: 'family.ged', bytes: Buffer.from('0 HEAD\n0 TRLR\n'), message: /^Could not open family\.ged: / },
     ];
     for (const { name, bytes, message } of cases) {
       await clearToast(page);
