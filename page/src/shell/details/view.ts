@@ -7,6 +7,7 @@ import { displayedName, layoutFlags, notation, state } from '../state';
 import { onRedraw } from '../render';
 import { actions, commandButton, editInProgress, head, section, setCommandLookup } from './controls';
 import { emotionalForm, familyForm, pedigreeLinkForm, socialForm } from './forms_lines';
+import { inkForm, isInkSelection } from './forms_ink';
 import { boxForm, householdForm, otherForm, symbolForm } from './forms_objects';
 import { personForm } from './forms_person';
 import type { FormContext } from './shared';
@@ -92,6 +93,7 @@ function severalSelected(count: number): Parts {
 function viewParts(): Parts {
   const s = state();
   const ids = s.selection;
+  if (isInkSelection(ids)) return inkForm(ids);
   if (ids.length > 1) return severalSelected(ids.length);
   if (ids.length === 0) return nothingSelected();
   const form = s.core.detailsForm(s.document, ids[0], notation());
