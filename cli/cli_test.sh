@@ -259,5 +259,66 @@ if [ -f "$corpus/genopro/drevo.gno" ]; then
     [ "$(grep -c '^couples on different rows: 0$' <<<"$out")" -eq 40 ] || fail "arranged real document: $out"
 fi
 
+# The HTML report: usage, the page's policy, a title as text, failures.
+expect 2 "report without OUT" -- report "$tmp/a.gno"
+expect 2 "report --title without a value" -- report "$tmp/a.gno" "$tmp/r.html" --title
+expect 1 "report of a missing file" -- report "$tmp/missing.gno" "$tmp/r.html"
+[ ! -e "$tmp/r.html" ] || fail "a failed report wrote its output"
+expect 0 "report" -- report "$tmp/a.gno" "$tmp/r.html" --title '<b>Case & "notes"</b>'
+grep -qF "content=\"default-src 'none'; img-src data:; style-src 'unsafe-inline'\"" "$tmp/r.html" &&
+  grep -qF '<h1>&lt;b&gt;Case &amp; &quot;notes&quot;&lt;/b&gt;</h1>' "$tmp/r.html" &&
+  grep -qF '<p class="meta">60 people' "$tmp/r.html" || fail "report page: $(head -c 600 "$tmp/r.html")"
+grep -q 'keep it private' <<<"$err" || fail "report message: $err"
+expect 0 "report titled by its file name" -- report "$tmp/d.GNO" "$tmp/r2.html"
+grep -qF '<title>d</title>' "$tmp/r2.html" || fail "report default title"
+expect 1 "report into a missing folder" -- report "$tmp/a.gno" "$tmp/no/such/r.html"
+grep -q "^Could not write $tmp/no/such/r.html" <<<"$err" || fail "report write failure: $err"
+
+# Encrypted files: encrypt, decrypt, encrypted input, and the same files read
+# and written by the editor page's code and by an independent implementation.
+bash "$(dirname "$0")/envelope_interop.sh" "$cli" || fail "encrypted files (see above)"
+
+# diff: one object a line; exit 0 when equal, 1 when different, 2 on error.
+expect 0 "diff of a document with its copy" -- diff "$tmp/a.gno" "$tmp/a.xml"
+[ -z "$out" ] || fail "diff of equal documents printed: $out"
+cat >"$tmp/old.xml" <<'XML'
+<GenoPro><Individuals><Individual ID="i1"><Name>Ann Smith<First>Ann</First><Last>Smith</Last></Name></Individual><Individual ID="i2"><Name>Bob</Name></Individual></Individuals><EmotionalRelationships><EmotionalRelationship Entity1="i1" Entity2="i2" EmotionalLink="Friendship"/></EmotionalRelationships></GenoPro>
+XML
+cat >"$tmp/new.xml" <<'XML'
+<GenoPro><Global><Display><SymbolNotation>nsgc</SymbolNotation></Display></Global><Individuals><Individual ID="i1"><Name>Anna Smith<First>Anna</First><Last>Smith</Last></Name></Individual><Individual ID="i2"><Name>Bob</Name></Individual><Individual ID="i3"><Name>Cy</Name></Individual></Individuals></GenoPro>
+XML
+expect 1 "diff of changed documents" -- diff "$tmp/old.xml" "$tmp/new.xml"
+[ "$out" = "$(printf 'changed\tIndividual\ti1\tAnna Smith\tName: “Ann Smith” → “Anna Smith”; Name/First: “Ann” → “Anna”\nadded\tIndividual\ti3\tCy\t\nremoved\tEmotionalRelationship\ti1→i2→Friendship\t\t')" ] ||
+  fail "diff lines: $out"
+expect 2 "diff with one file" -- diff "$tmp/old.xml"
+expect 2 "diff with an unknown option" -- diff "$tmp/old.xml" "$tmp/new.xml" --json
+expect 2 "diff of a missing file" -- diff "$tmp/old.xml" "$tmp/missing.gno"
+[ "$err" = "Could not open $tmp/missing.gno: No such file or directory" ] || fail "diff missing file: $err"
+
+# csv: any table of the Table Layout; values with commas, quotes and line
+# breaks come back as the same cells from a standard CSV reader.
+cat >"$tmp/csv-people.xml" <<'XML'
+<GenoPro><Global><Tags ID="Individual"><TagData Name="note"><DisplayName>Note, short</DisplayName></TagData></Tags></Global><Individuals><Individual ID="i1"><Name><First>Bob "Bobby"</First><Last>O'Neil</Last></Name><Gender>M</Gender><Birth><Date>1950</Date><Place>Paris, France</Place></Birth><Occupation>two&#10;lines</Occupation><note>old&#13;mac</note></Individual><Individual ID="i2"><Name><First>Żaneta</First><Middle>cr&#13;&#10;lf</Middle></Name><Death><Date>2001</Date></Death></Individual></Individuals></GenoPro>
+XML
+expect 0 "csv of people" -- csv "$tmp/csv-people.xml" "$tmp/csv-people.csv"
+cat >"$tmp/csv-people.json" <<'JSON'
+[["ID","First name","Middle","Last name","Gender","Birth Date","Birth Place","Death Date","Deceased","Occupation","GenoMap","Note, short"],
+ ["i1","Bob \"Bobby\"","","O'Neil","M","1950","Paris, France","","","two\nlines","GenoMap1","old\rmac"],
+ ["i2","Żaneta","cr\r\nlf","","","","","2001","Y","","GenoMap1",""]]
+JSON
+if command -v python3 >/dev/null 2>&1; then
+  python3 "$(dirname "$0")/csv_check.py" "$tmp/csv-people.csv" "$tmp/csv-people.json" || fail "csv read back by Python's csv module"
+fi
+expect 0 "csv of another table" -- csv "$tmp/a.gno" "$tmp/families.csv" --table families
+[ "$(head -n 1 "$tmp/families.csv")" = "$(printf 'ID,Parents,Relation,Children,Display Text,GenoMap\r')" ] ||
+  fail "families csv header: $(head -n 1 "$tmp/families.csv")"
+expect 2 "csv of an unknown table" -- csv "$tmp/a.gno" "$tmp/x.csv" --table nope
+grep -q "unknown table nope" <<<"$err" || fail "csv unknown table message: $err"
+expect 2 "csv without OUT" -- csv "$tmp/a.gno"
+expect 1 "csv of a missing file" -- csv "$tmp/missing.gno" "$tmp/x.csv"
+[ ! -e "$tmp/x.csv" ] || fail "a failed csv wrote its output"
+expect 1 "csv into a missing folder" -- csv "$tmp/a.gno" "$tmp/no/such/x.csv"
+grep -q "^Could not write $tmp/no/such/x.csv" <<<"$err" || fail "csv write failure: $err"
+
 if [ "$failures" -eq 0 ]; then echo "cli: all checks passed"; fi
 [ "$failures" -eq 0 ]

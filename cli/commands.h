@@ -34,6 +34,13 @@ int peopleCommand(int argc, char** argv);
 int selectCommand(int argc, char** argv);
 int checkCommand(int argc, char** argv);
 int layoutCheckCommand(int argc, char** argv);
+int emfCommand(int argc, char** argv);
+int pngCommand(int argc, char** argv);
+int reportCommand(int argc, char** argv);
+int encryptCommand(int argc, char** argv);
+int decryptCommand(int argc, char** argv);
+int diffCommand(int argc, char** argv);
+int csvCommand(int argc, char** argv);
 
 // Prints "tressolind-cli COMMAND: MESSAGE" and the command's usage line on
 // stderr; returns the usage-error exit code 2.
@@ -48,6 +55,15 @@ int couldNotImport(std::string_view name, std::string_view message);
 // Whole-file access; failures throw Error with the system's message.
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, std::string_view bytes);
+
+// Takes "--password-file FILE" out of a command's arguments (argc shrinks):
+// the password of encrypted input is then read from that file's first line
+// instead of the terminal. Returns 0, or the usage-error code after saying why.
+int takePasswordOption(std::string_view command, int& argc, char** argv);
+// The .gno bytes inside an encrypted file: asks for the password (or reads it
+// from the --password-file) and decrypts. Throws Error with the message to
+// show after "Could not open NAME: ".
+std::string decryptInputFile(const std::string& path, const std::string& bytes);
 
 // Case-insensitive test of a path's ending, e.g. hasExtension(path, ".gno").
 bool hasExtension(std::string_view path, std::string_view extension);

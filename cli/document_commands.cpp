@@ -38,6 +38,7 @@ std::string jsonString(std::string_view text) {
 }  // namespace
 
 int convertCommand(int argc, char** argv) {
+  if (int failed = takePasswordOption("convert", argc, argv)) return failed;
   if (argc != 3) return usageError("convert", "expected an input and an output file");
   std::string in = argv[1], out = argv[2];
   const bool gedcom = hasExtension(out, ".ged");
@@ -56,6 +57,7 @@ int convertCommand(int argc, char** argv) {
 }
 
 int infoCommand(int argc, char** argv) {
+  if (int failed = takePasswordOption("info", argc, argv)) return failed;
   bool json = false;
   std::string in;
   for (int i = 1; i < argc; ++i) {

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "commands.h"
+#include "envelope.h"
 #include "tressolind/container.h"
 #include "tressolind/native/zlib_codec.h"
 
@@ -133,6 +134,8 @@ bool hasExtension(std::string_view path, std::string_view extension) {
 
 GenoDocument openDocumentFile(const std::string& path) {
   std::string bytes = readFileBytes(path);
+  // An encrypted file is recognised by its content, whatever its name.
+  if (isEncryptedEnvelope(bytes)) bytes = decryptInputFile(path, bytes);
   bool checksumMatches = true;
   std::string text = readContainer(bytes, zlibInflateRaw, &checksumMatches);
   XmlReadReport report;

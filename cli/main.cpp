@@ -11,16 +11,26 @@ namespace tressolind::cli {
 
 const std::vector<Command>& commandTable() {
   static const std::vector<Command> table = {
-      {"convert", "IN OUT",
-       "convert between .gno, bare .xml and GEDCOM .ged (OUT's extension decides; GEDCOM comes in arranged)",
+      {"convert", "IN OUT [--password-file FILE]",
+       "convert between .gno, bare .xml and GEDCOM .ged (OUT's extension decides; GEDCOM comes in arranged); "
+       "an encrypted IN asks for its password",
        convertCommand},
-      {"info", "IN [--json]", "count the people, families and links of a document and list its GenoMaps",
+      {"info", "IN [--json] [--password-file FILE]",
+       "count the people, families and links of a document and list its GenoMaps",
        infoCommand},
       {"synth", "--people N [--seed S] OUT", "write a synthetic document with N people (.gno or .xml)",
        synthCommand},
-      {"svg", "IN OUT [--map NAME] [--all-maps] [--notation mcgoldrick|nsgc|genopro] [--diagonal] [--diamond] "
+      {"svg", "IN OUT [--export] [--map NAME] [--all-maps] [--notation mcgoldrick|nsgc|genopro] [--diagonal] "
+              "[--diamond] [--brackets] [--kinship] [--smooth] [--hide-emotional]",
+       "write the export picture of a GenoMap (or of every GenoMap into a folder) as SVG", svgCommand},
+      {"emf", "IN OUT [--map NAME] [--all-maps] [--notation mcgoldrick|nsgc|genopro] [--diagonal] [--diamond] "
               "[--brackets] [--kinship] [--smooth] [--hide-emotional]",
-       "write the picture of a GenoMap (or of every GenoMap into a folder) as SVG", svgCommand},
+       "write a GenoMap (or every GenoMap into a folder) as a Windows Enhanced Metafile (.emf)", emfCommand},
+      {"png", "IN OUT [--map NAME] [--all-maps] [--scale S] [--notation mcgoldrick|nsgc|genopro] [--diagonal] "
+              "[--diamond] [--brackets] [--kinship] [--smooth] [--hide-emotional]",
+       "write a GenoMap (or every GenoMap into a folder) as a PNG image, S pixels per unit (default 3, no side "
+       "over 16000)",
+       pngCommand},
       {"arrange", "IN OUT [--map NAME | --all-maps] [--select ID,ID,...] [--trivial] [--balance]",
        "lay out a GenoMap, every GenoMap or a selection as AutoArrange does", arrangeCommand},
       {"layout-check", "FILE [--map NAME]",
@@ -39,6 +49,25 @@ const std::vector<Command>& commandTable() {
        "list the problems the Problem Spotter finds (ID, category, message; tab-separated) in a .gno, .xml or "
        ".ged file",
        checkCommand},
+      {"report", "IN OUT.html [--title TEXT]",
+       "write the HTML report of a document (a picture of every GenoMap with people, tables of individuals, "
+       "families and relationships); the title defaults to the file name",
+       reportCommand},
+      {"encrypt", "IN OUT.tressolind [--password-file FILE]",
+       "write a document as a password-encrypted file (the password is typed twice at the terminal, or read "
+       "from the first line of FILE)",
+       encryptCommand},
+      {"decrypt", "IN.tressolind OUT [--password-file FILE]",
+       "write the document inside a password-encrypted file as .gno (exactly as encrypted) or bare .xml",
+       decryptCommand},
+      {"diff", "OLD NEW",
+       "list what was removed, added or changed from OLD to NEW, one object a line (change, kind, ID, name, "
+       "details; tab-separated); exits 0 when equal, 1 when they differ, 2 on error",
+       diffCommand},
+      {"csv", "IN OUT.csv [--table KEY]",
+       "write a table of the Table Layout as CSV (KEY: individuals (the default), families, links, twins, "
+       "emotional, unions, pictures, places, ...)",
+       csvCommand},
   };
   return table;
 }

@@ -12,6 +12,7 @@
 
 #include "external_link.h"
 #include "platform.h"
+#include "print_gtk.h"
 
 namespace tressolind::host {
 namespace {
@@ -134,6 +135,7 @@ class GtkPlatform final : public Platform {
     }
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkPlatform::onDecidePolicy), this);
     g_signal_connect(view_, "close", G_CALLBACK(&GtkPlatform::onViewClose), this);
+    installPrinting(view_);
 
     const WindowConfiguration& w = config.window;
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);

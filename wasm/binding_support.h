@@ -11,7 +11,15 @@
 #include <type_traits>
 #include <vector>
 
+namespace tressolind {
+struct RenderOptions;
+}
+
 namespace tressolind::wasm {
+
+// Renderer options from a plain object or its JSON text (render_bindings.cpp),
+// for every binding that draws GenoMaps.
+RenderOptions renderOptionsFrom(emscripten::val given);
 
 // Records the failure of the call in progress. The bound function returns
 // normally and its JavaScript wrapper (wasm/module.pre.js) then throws

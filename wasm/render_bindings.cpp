@@ -186,6 +186,8 @@ val emotionalTypeList() {
 
 }  // namespace
 
+RenderOptions tressolind::wasm::renderOptionsFrom(val given) { return optionsFrom(std::move(given)); }
+
 EMSCRIPTEN_BINDINGS(tressolind_render) {
   using namespace emscripten;
   // embind checks the argument count, so the optional arguments are overloads.

@@ -751,4 +751,217 @@ declare module 'tressolind-core' {
     /** The character set a GEDCOM file is read in: "UTF-8", "UTF-16LE", "UTF-16BE", "ANSEL", "CP1252", "MACINTOSH", "CP437" or "CP850". */
     gedcomCharset(bytes: Uint8Array): string;
   }
+
+  // ---- wasm/report_bindings.cpp: the HTML report and its phrases ------------
+
+  /** What a report is built from; every field is optional. */
+  export interface ReportSettings {
+    /** The page title and heading: the document's base file name. */
+    title?: string;
+    /** The date and time of writing, as the user's locale writes it. */
+    generated?: string;
+    /** The user's wording by phrase key; empty texts fall back to the defaults. */
+    phrases?: Record<string, string>;
+    /** How the GenoMap pictures are drawn, as renderMap takes it. */
+    options?: RenderOptions | null;
+  }
+
+  /** One phrase of the report as the Phrase Editor lists it. */
+  export interface ReportPhraseRow {
+    key: string;
+    /** The user's text when not empty, else the default. */
+    text: string;
+  }
+
+  export interface TressolindCore {
+    /**
+     * The self-contained HTML report of the document. Linked photos keep the
+     * URLs the options give: replace blob: URLs by data: URLs (objectUrls,
+     * replaceUrls) before saving, since the report loads no other images.
+     */
+    buildReport(doc: Document, settings: ReportSettings): string;
+    /** Every phrase key in the Phrase Editor's order with the text it stands for now. */
+    reportPhraseRows(phrases?: Record<string, string> | null): ReportPhraseRow[];
+  }
+  // ---- wasm/table_bindings.cpp: Table Layout, CSV, XML diff -------------------
+
+  /** A kind of table, in the order of the kind selector. */
+  export interface TableKind {
+    /** "individuals", "families", "links" ... */
+    key: string;
+    /** "Individuals", "Families", "Pedigree Links" ... */
+    title: string;
+  }
+
+  export interface TableColumnInfo {
+    /** Names the column within its table, for setTableCell. */
+    key: string;
+    /** The header. */
+    name: string;
+    editable: boolean;
+    /** A fixed choice list; empty for free text. */
+    options: string[];
+  }
+
+  export interface TableRow {
+    /** The row's object identifier, for setTableCell. */
+    object: string;
+    /** The ID of the object to show on the map ("" for none). */
+    target: string;
+    /** One text per column. */
+    cells: string[];
+  }
+
+  export interface TableData {
+    key: string;
+    title: string;
+    columns: TableColumnInfo[];
+    rows: TableRow[];
+  }
+
+  /** One difference between two documents. */
+  export interface DiffEntry {
+    /** "removed" (in the chosen file only), "added" (in the current document only) or "changed". */
+    change: string;
+    /** The item's tag: "Individual", "Family", "PedigreeLink" ... */
+    kind: string;
+    /** The item's ID, or its match key when it has none (may be long: a whole XML text). */
+    id: string;
+    name: string;
+    /** For "changed", one text per differing field. */
+    details: string[];
+  }
+
+  export interface TressolindCore {
+    tableKinds(): TableKind[];
+    /** The table of a kind as the document is now; throws "unknown table KEY". */
+    tableData(doc: Document, key: string): TableData;
+    /** Writes one cell (run it inside a transaction); throws for a read-only column or an unknown object. */
+    setTableCell(doc: Document, key: string, object: string, column: string, value: string): void;
+    /** The whole table as CSV text (CR LF line ends, header first). */
+    tableCsv(doc: Document, key: string): string;
+    /** What differs from `first` (the chosen file) to `second` (the current document). */
+    diffDocuments(first: Document, second: Document): DiffEntry[];
+  }
+
+  // ---- wasm/picture_bindings.cpp: metafile export, legends ----------------------
+
+  /** A picture decoded to pixels: RGBA bytes, row by row from the top. */
+  export interface DecodedPicture {
+    width: number;
+    height: number;
+    data: Uint8Array | Uint8ClampedArray;
+  }
+
+  /** Export picture options, plus the decoded pictures of the drawing by href. */
+  export interface EmfOptions extends RenderOptions {
+    images?: Record<string, DecodedPicture>;
+  }
+
+  export interface LegendKind {
+    /** analyze, common, family, emotional, illness, conditions */
+    key: string;
+    /** Under New Legend in the main menu. */
+    menuLabel: string;
+    /** Under New Legend in the canvas menu. */
+    popupLabel: string;
+  }
+
+  export interface TressolindCore {
+    /** The GenoMap as a Windows Enhanced Metafile, from its export picture. */
+    exportEmf(doc: Document, map: string, options?: EmfOptions | null): Uint8Array;
+    /** An SVG picture as a metafile; images whose href is not among `pictures` are left out. */
+    svgToEmf(svg: string, pictures?: Record<string, DecodedPicture> | null): Uint8Array;
+    /** The distinct hrefs of the image elements of an SVG text, decoded, in order. */
+    imageHrefs(svg: string): string[];
+    /**
+     * Adds a legend of the kind with its top-left corner at (x, y), document
+     * coordinates with y up, in the notation given (absent: the document's).
+     * Returns the IDs of the sample people and families made; none when the
+     * kind has nothing to list. Run it inside a transaction.
+     */
+    addLegend(doc: Document, map: string, kind: string, x: number, y: number, notation?: string): string[];
+    /** The legend kinds in menu order with their menu labels. */
+    legendKinds(): LegendKind[];
+  }
+
+  // ---- wasm/ink_bindings.cpp: the ink stroke engine and ink shapes ----------
+  //
+  // Input points are flat: x, y, pressure, x, y, pressure, … in canvas
+  // coordinates (y down); a negative pressure means the device gave none.
+  // Outlines are flat too: x, y, x, y, …
+
+  /** How a stroke is drawn; absent fields take the editor's values. */
+  export interface InkOptions {
+    /** Nominal width of the stroke. */
+    size?: number;
+    /** How much pressure changes the width (0 … 1). */
+    thinning?: number;
+    /** Outline points closer than size × smoothing are dropped. */
+    smoothing?: number;
+    /** How strongly the input is smoothed (0 … 1). */
+    streamline?: number;
+    /** Pressure from the drawing speed instead of the device (all but pens). */
+    simulatePressure?: boolean;
+    /** The stroke is finished: its final point is kept exactly. */
+    last?: boolean;
+  }
+
+  /** A smoothed stroke point; (vx, vy) points back to the previous one. */
+  export interface InkStrokePoint {
+    x: number;
+    y: number;
+    pressure: number;
+    vx: number;
+    vy: number;
+    distance: number;
+    runningLength: number;
+  }
+
+  /** Selected ink that can be converted, and the box around it (document coordinates, y up). */
+  export interface InkBounds {
+    shapes: string[];
+    left: number;
+    right: number;
+    bottom: number;
+    top: number;
+  }
+
+  export interface TressolindCore {
+    /** The editor pen's options at a zoom (1 = 100 %): size max(2.5, 4 / zoom). */
+    editorInkOptions(zoom: number, pen: boolean, last: boolean): Required<InkOptions>;
+    /** The smoothed stroke points of the input. */
+    inkStrokePoints(input: ArrayLike<number>, options?: InkOptions | null): InkStrokePoint[];
+    /** The closed outline of the stroke, flat. */
+    inkStroke(input: ArrayLike<number>, options?: InkOptions | null): Float64Array;
+    /** The outline of the stroke as SVG path data ("" for none): the live preview's one call. */
+    inkStrokePath(input: ArrayLike<number>, options?: InkOptions | null): string;
+    /** SVG path data of a flat outline: "M", points with one decimal joined by "L", "Z"; "" when empty. */
+    inkPathData(outline: ArrayLike<number>): string;
+    /**
+     * Stores a stroke outline (canvas coordinates) as an ink shape in the colour
+     * (empty: #111827) on the map (empty: the active one). Returns its identifier,
+     * or "" when the outline rounds to fewer than three different points.
+     */
+    addInkShape(doc: Document, outline: ArrayLike<number>, colour: string, map: string): string;
+    /** The fill colour of an ink shape; "" when it has none or is not ink. */
+    inkColour(doc: Document, id: string): string;
+    /** Recolours (outline and fill) every ink shape among the ids; returns how many. */
+    setInkColour(doc: Document, ids: string[], colour: string): number;
+    /** The selection when it is all convertible ink on the active map, else null. */
+    inkBounds(doc: Document, ids: string[]): InkBounds | null;
+    /** Replaces the selected ink by a person of gender M or F; "" (nothing changed) when it cannot. */
+    inkToPerson(doc: Document, ids: string[], gender: 'M' | 'F'): string;
+    /** Families on the active map whose parents include both people. */
+    coupleLinesBetween(doc: Document, person1: string, person2: string): string[];
+    /**
+     * Replaces the selected ink by a relationship from one person to another:
+     * `family` writes the relation `kind` ("" for none) on their couple line,
+     * `emotional` adds a relationship of `kind`. Returns its identifier, or ""
+     * with nothing changed when the ink, the people or their couple lines do
+     * not allow it.
+     */
+    inkToRelationship(doc: Document, ids: string[], from: string, to: string,
+                      type: 'family' | 'emotional', kind: string): string;
+  }
 }

@@ -256,6 +256,88 @@ check "the download is written where the user chose" wait_content "$work/saved/d
 check "the download is written nowhere else" test -z "$(find "$work" -name 'evil.desktop*')"
 if [ -n "$id" ]; then close_and_wait "$id" "$pid"; else kill "$pid" 2>/dev/null; fi
 
+# --- the case library survives a restart of the host -----------------------
+# The first run files the launch document in the library (a new library, so
+# the password is asked twice); the second, started without files, unlocks
+# the library and opens the case from it.
+export TRESSOLIND_TEST_PROBE="$here/library_probe.js" TRESSOLIND_TEST_REPORT="$work/library1.json"
+"$bin/tressolind-testhost" "$doc" >"$work/library1.log" 2>&1 &
+pid=$!
+id=$(window_of "$pid")
+check "library: first run reports back" wait_report "$TRESSOLIND_TEST_REPORT"
+if [ -s "$TRESSOLIND_TEST_REPORT" ]; then
+  r="$TRESSOLIND_TEST_REPORT"
+  check "library: first run without error" equals "$(field "$r" error)" "undefined"
+  check "library: a new library asks for the password twice" equals "$(field "$r" confirmAsked)" "true"
+  check "library: the document is filed" equals "$(field "$r" toast)" "\"${name%.*}\" saved to the case library"
+  check "library: no recovery copy of a filed document" equals "$(field "$r" recovery)" "null"
+fi
+if [ -n "$id" ]; then close_and_wait "$id" "$pid"; else kill "$pid" 2>/dev/null; fi
+
+export TRESSOLIND_TEST_REPORT="$work/library2.json"
+"$bin/tressolind-testhost" >"$work/library2.log" 2>&1 &
+pid=$!
+id=$(window_of "$pid")
+check "library: second run reports back" wait_report "$TRESSOLIND_TEST_REPORT"
+if [ -s "$TRESSOLIND_TEST_REPORT" ]; then
+  r="$TRESSOLIND_TEST_REPORT"
+  check "library: second run without error" equals "$(field "$r" error)" "undefined"
+  check "library: an existing library asks for the password once" equals "$(field "$r" confirmAsked)" "false"
+  check "library: after a restart the case is listed" equals "$(field "$r" rows)" "[\"${name%.*}\"]"
+  check "library: the case opens" equals "$(field "$r" docName) $(field "$r" drawnPeople)" "${name%.*} $people"
+fi
+check "library: kept in the application's data folder" \
+  test -n "$(find "$XDG_DATA_HOME/org.tressolind.Tressolind" -iname '*indexeddb*' 2>/dev/null | head -n 1)"
+if [ -n "$id" ]; then close_and_wait "$id" "$pid"; else kill "$pid" 2>/dev/null; fi
+
+# --- printing: on the paper the page was laid out for ----------------------
+# The test host sends a print to a PDF file instead of showing the dialog. A
+# drawing 900 wide and 700 high printed on A4 portrait, three pages across,
+# needs two rows of pages 300 wide and 300 × 273/186 high: six A4 pages.
+printdoc="$work/Print.xml"
+cat >"$printdoc" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<GenoPro><GenoMaps><GenoMap Name="Main"/></GenoMaps><Individuals>
+<Individual ID="I1"><Gender>M</Gender><Position GenoMap="Main">0,0</Position></Individual>
+<Individual ID="I2"><Gender>F</Gender><Position GenoMap="Main">768,-556</Position></Individual>
+</Individuals></GenoPro>
+XML
+pdf="$work/print.pdf"
+check "print: the shipped program has no print-to-file switch" \
+  bash -c "! grep -q TRESSOLIND_TEST_PRINT_PDF '$bin/tressolind'"
+# The PDF is complete once it can be read and has stopped growing.
+wait_pdf() {
+  local size last=-1
+  for _ in $(seq 1 600); do
+    size=$(stat -c %s "$1" 2>/dev/null || echo -1)
+    if [ "$size" -gt 0 ] && [ "$size" = "$last" ] && pdfinfo "$1" >/dev/null 2>&1; then return 0; fi
+    last=$size
+    sleep 0.5
+  done
+  return 1
+}
+export TRESSOLIND_TEST_PROBE="$here/print_probe.js" TRESSOLIND_TEST_REPORT="$work/print.json" \
+  TRESSOLIND_TEST_PRINT_PDF="$pdf"
+"$bin/tressolind-testhost" "$printdoc" >"$work/print.log" 2>&1 &
+pid=$!
+id=$(window_of "$pid")
+check "print: page reports back" wait_report "$TRESSOLIND_TEST_REPORT"
+if [ -s "$TRESSOLIND_TEST_REPORT" ]; then
+  r="$TRESSOLIND_TEST_REPORT"
+  check "print: without error" equals "$(field "$r" error)" "undefined"
+  check "print: the Page Layout dialog's choice is kept" equals "$(field "$r" layout)" \
+    '{"paper":"A4","landscape":false,"pagesWide":3,"title":true}'
+  check "print: the sheet holds six pages under the title" equals "$(field "$r" pages) $(field "$r" title)" \
+    "6 Print — Main"
+fi
+check "print: a PDF is written" wait_pdf "$pdf"
+[ -s "$pdf" ] || sed 's/^/     | /' "$work/print.log" | grep -v DEBUG | tail -n 20
+info=$(pdfinfo "$pdf" 2>/dev/null)
+check "print: six pages" equals "$(sed -n 's/^Pages: *//p' <<<"$info")" "6"
+check "print: A4 portrait paper" equals "$(sed -n 's/^Page size: *//p' <<<"$info")" "595 x 842 pts (A4)"
+unset TRESSOLIND_TEST_PRINT_PDF
+if [ -n "$id" ]; then close_and_wait "$id" "$pid"; else kill "$pid" 2>/dev/null; fi
+
 # --- the shipped program starts and closes ----------------------------------
 unset TRESSOLIND_TEST_PROBE TRESSOLIND_TEST_REPORT
 "$bin/tressolind" "$doc" >"$work/shipped.log" 2>&1 &

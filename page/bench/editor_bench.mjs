@@ -111,6 +111,45 @@ const selects = await page.evaluate(() => {
 });
 results.push(['choosing a person in the People list (map, list and Details form), 10,000 people', median(selects), null]);
 
+// The Table Layout of the 10,000 people: opening it (the table read from the
+// document and the rows in view drawn), typing a filter, and sorting by a
+// column, each to the first frame after the change.
+const tableTimes = await page.evaluate(async () => {
+  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  const close = () => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+  const opens = [];
+  for (let i = 0; i < 5; i++) {
+    const start = performance.now();
+    void window.__tressolind.runCommand('table');
+    document.querySelector('.table-layout tbody tr').getBoundingClientRect();
+    await frame();
+    opens.push(performance.now() - start);
+    if (i < 4) close();
+  }
+  const filter = document.querySelector('.table-filter');
+  const filters = [];
+  for (const text of ['a', 'an', 'ann', '']) {
+    filter.value = text;
+    const start = performance.now();
+    filter.dispatchEvent(new Event('input', { bubbles: true }));
+    await frame();
+    filters.push(performance.now() - start);
+  }
+  const sorts = [];
+  for (const name of ['Last name', 'Last name', 'Birth Date']) {
+    const header = [...document.querySelectorAll('.table-layout thead button')].find((b) => b.textContent.startsWith(name));
+    const start = performance.now();
+    header.click();
+    await frame();
+    sorts.push(performance.now() - start);
+  }
+  close();
+  return { opens, filters, sorts };
+});
+results.push(['Table Layout of 10,000 people opens (read and first rows drawn)', median(tableTimes.opens), 300]);
+results.push(['Table Layout filter keystroke, 10,000 people', median(tableTimes.filters), null]);
+results.push(['Table Layout sort by a column, 10,000 people', median(tableTimes.sorts), null]);
+
 for (const [what, ms, target] of results) {
   console.log(`${what}: ${ms.toFixed(1)} ms median${target ? ` (target ${target} ms)` : ''}`);
 }

@@ -13,6 +13,7 @@ import { decorateCommandButtons, icon } from './icons';
 import { installMapTabs } from './maptabs';
 import { installMenuBar } from './menus';
 import { installPeopleList } from './people';
+import { installProblems } from './problems';
 import { drawWindow } from './render';
 import { createState, DEFAULT_DOCUMENT_NAME, redraw, setDocument, setLayoutFlags, type LayoutFlags } from './state';
 import { applyEarlyPreferences, applyPreferences, readPreferences, readRecovery, setThemeAttribute } from './storage';
@@ -83,6 +84,7 @@ export async function boot(commands: CommandsModule): Promise<void> {
   (window as unknown as { __tressolind: object }).__tressolind = Object.freeze({ runCommand: run });
   installMapTabs(run);
   installPeopleList(run);
+  installProblems();
   const known = commands.hasCommand;
   installMenuBar({ run, known });
   installToolbars({ run, known });

@@ -27,15 +27,6 @@ let commands: ContextCommands = { run: () => undefined, known: () => false };
 
 const ZOOM_PERCENTAGES = [25, 50, 75, 100, 125, 150, 200];
 
-const LEGENDS: readonly [string, string][] = [
-  ['analyze', 'Analyze this GenoMap'],
-  ['common', 'Common Genogram Symbols'],
-  ['family', 'Family Relationships'],
-  ['emotional', 'Emotional Relationships'],
-  ['illness', 'Addictions and Illnesses'],
-  ['conditions', 'Medical Conditions'],
-];
-
 const SHAPES: readonly [string, string, string][] = [
   ['line', 'New Horizontal Line', 'hline'],
   ['figure', 'New Closed Figure', 'figure'],
@@ -135,7 +126,14 @@ function backgroundMenu(s: EditorState, p: Point): MenuEntry[] {
     ...SHAPES.map(([kind, label, icon]) =>
       change(label, (st) => void st.core.addShape(st.document, kind as 'line' | 'figure' | 'arrow', p.x, p.y, ''), { icon }),
     ),
-    { label: 'New Legend', icon: 'legend', sub: () => LEGENDS.map(([kind, label]) => command(label, `legend:${kind}`)) },
+    {
+      label: 'New Legend',
+      icon: 'legend',
+      sub: () =>
+        s.core
+          .legendKinds()
+          .map((kind) => command(kind.popupLabel, `legend:${kind.key}`)),
+    },
     '-',
     {
       label: 'Paste',

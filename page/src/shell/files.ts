@@ -10,20 +10,35 @@ import { showModal } from './dialogs';
 import { fitToWindow } from './view';
 import { redraw, replaceDocument, showToast, state } from './state';
 import { storeRecovery } from './storage';
+import { isEncryptedEnvelope } from '../platform/envelope';
+import { decryptForOpen, decryptedName, ENCRYPTED_FILTER } from './encrypted_files';
+import { endProtection, protectCurrentDocument } from './recovery_guard';
 
 /** A file handed to the editor: a browser File, or a name with its bytes. */
 export type IncomingFile = File | { name: string; bytes: Uint8Array };
 
+export interface OpenOptions {
+  /** The bytes were decrypted from the case library: keep them out of the recovery copy. */
+  fromEncryptedStorage?: boolean;
+}
+
 export const DOCUMENT_FILTER: FileFilter = { name: 'GenoPro document', extensions: ['gno', 'xml'] };
 const GNO_FILTER: FileFilter = { name: 'GenoPro document', extensions: ['gno'] };
 const XML_FILTER: FileFilter = { name: 'GenoPro XML', extensions: ['xml'] };
+/** GEDCOM files: imported by the import command, and offered beside documents by Open. */
+export const GEDCOM_FILTER: FileFilter = { name: 'GEDCOM', extensions: ['ged'] };
 
 /** Names the editor opens as documents (anything else dropped is a photo). */
 export function isDocumentName(name: string): boolean {
-  return /\.(gno|xml|ged)$/i.test(name);
+  return /\.(gno|xml|ged|tressolind)$/i.test(name);
 }
 
-type GedcomImporter = (name: string, bytes: Uint8Array) => Promise<void> | void;
+/**
+ * Imports a GEDCOM file as the new document, reading its bytes itself (a
+ * file that cannot be read is an import failure, told as such). It shows its
+ * own messages and resolves true when the document was replaced.
+ */
+type GedcomImporter = (file: IncomingFile) => Promise<boolean>;
 let gedcomImporter: GedcomImporter | undefined;
 
 /** The GEDCOM import registers itself here. */
@@ -42,7 +57,8 @@ export function setPictureNotice(notice: PictureNotice): void {
   pictureNotice = notice;
 }
 
-async function bytesOf(file: IncomingFile): Promise<Uint8Array> {
+/** The whole content of a file handed to the editor. */
+export async function readIncoming(file: IncomingFile): Promise<Uint8Array> {
   return file instanceof Blob ? new Uint8Array(await file.arrayBuffer()) : file.bytes;
 }
 
@@ -52,24 +68,31 @@ async function bytesOf(file: IncomingFile): Promise<Uint8Array> {
  * shown as "Could not open ${name}: ${message}" and changes nothing.
  * Resolves true when the document was replaced.
  */
-export async function openDocumentFile(file: IncomingFile): Promise<boolean> {
+export async function openDocumentFile(file: IncomingFile, options: OpenOptions = {}): Promise<boolean> {
   const name = file.name;
   if (/\.ged$/i.test(name)) {
     if (!gedcomImporter) {
-      showToast(`Could not open ${name}: GEDCOM import is not available in this version.`);
+      showToast(`Could not import ${name}: GEDCOM import is not available in this version.`);
       return false;
     }
-    try {
-      await gedcomImporter(name, await bytesOf(file));
-      return true;
-    } catch (error) {
-      showToast(`Could not open ${name}: ${errorMessage(error)}`);
-      return false;
-    }
+    return gedcomImporter(file);
   }
   let opened: OpenedDocument;
+  // An encrypted file is recognised by its content, whatever its name, and
+  // opens as the .gno it holds; the plain XML of such a document is then kept
+  // out of the recovery copy.
+  let openedName = name;
+  let fromEncryptedStorage = options.fromEncryptedStorage === true;
   try {
-    opened = await openDocumentFromBytes(name, await bytesOf(file));
+    let bytes = await readIncoming(file);
+    if (isEncryptedEnvelope(bytes)) {
+      const plain = await decryptForOpen(name, bytes);
+      if (!plain) return false;
+      bytes = plain;
+      openedName = decryptedName(name);
+      fromEncryptedStorage = true;
+    }
+    opened = await openDocumentFromBytes(name, bytes);
   } catch (error) {
     const message = errorMessage(error);
     showToast(message.startsWith(`Could not open ${name}: `) ? message : `Could not open ${name}: ${message}`);
@@ -77,8 +100,10 @@ export async function openDocumentFile(file: IncomingFile): Promise<boolean> {
   }
   const s = state();
   replaceDocument(opened.document);
-  s.documentName = name.replace(/\.xml$/i, '.gno');
+  s.documentName = openedName.replace(/\.xml$/i, '.gno');
   s.selection = [];
+  if (fromEncryptedStorage) protectCurrentDocument();
+  else endProtection(s);
   storeRecovery();
   redraw();
   fitToWindow();
@@ -115,7 +140,7 @@ export async function openFromInput(input: HTMLInputElement): Promise<void> {
 export async function chooseAndOpen(): Promise<void> {
   let files: File[] | undefined;
   try {
-    files = await pickFiles([DOCUMENT_FILTER]);
+    files = await pickFiles([DOCUMENT_FILTER, GEDCOM_FILTER, ENCRYPTED_FILTER]);
   } catch (error) {
     showToast(errorMessage(error));
     return;

@@ -24,40 +24,6 @@ export interface TopMenu {
 
 const ZOOM_PERCENTAGES = [25, 50, 75, 100, 125, 150, 200];
 
-/** The table kinds in menu order, with their titles. */
-export const TABLE_KINDS: readonly [string, string][] = [
-  ['individuals', 'Individuals'],
-  ['families', 'Families'],
-  ['links', 'Pedigree Links'],
-  ['twins', 'Twins'],
-  ['emotional', 'Emotional Relationships'],
-  ['unions', 'Unions'],
-  ['socialRel', 'Social Relationships'],
-  ['socialEntities', 'Social Entities'],
-  ['labels', 'Labels'],
-  ['shapes', 'Shapes'],
-  ['households', 'Households'],
-  ['pictures', 'Pictures'],
-  ['places', 'Places and Locations'],
-  ['contacts', 'Contacts'],
-  ['educations', 'Education Records'],
-  ['occupations', 'Occupations'],
-  ['medical', 'Medical Records'],
-  ['sources', 'Sources and Citations'],
-  ['secrets', 'Secrets'],
-  ['symbols', 'Special Symbols'],
-  ['bookmarks', 'Bookmarks'],
-];
-
-const LEGENDS: readonly [string, string][] = [
-  ['analyze', 'New Legend (analyze this GenoMap)'],
-  ['common', 'Common Genogram Symbols'],
-  ['family', 'Family Relationships'],
-  ['emotional', 'Emotional Relationships'],
-  ['illness', 'Addictions and Illnesses'],
-  ['conditions', 'Medical Conditions'],
-];
-
 const TOOLBAR_ENTRIES: readonly [ToolbarKey, string][] = [
   ['standard', 'Standard Toolbar'],
   ['navigation', 'Navigation Toolbar'],
@@ -198,7 +164,9 @@ export const MENUS: readonly TopMenu[] = [
   {
     title: 'Table Layout',
     entries: () =>
-      TABLE_KINDS.map(([kind, title], i) => ({ label: `${title}…`, cmd: `table:${kind}`, icon: i === 0 ? 'table' : undefined })),
+      state()
+        .core.tableKinds()
+        .map((kind, i) => ({ label: `${kind.title}…`, cmd: `table:${kind.key}`, icon: i === 0 ? 'table' : undefined })),
   },
   {
     title: 'Tools',
@@ -219,7 +187,13 @@ export const MENUS: readonly TopMenu[] = [
       '-',
       { label: 'Draw', icon: 'pen', cmd: 'ink', check: (s) => s.inkMode !== null },
       { label: 'Family Wizard…', icon: 'wizard', cmd: 'wizard' },
-      { label: 'New Legend', sub: () => LEGENDS.map(([key, label]) => ({ label, cmd: `legend:${key}` })) },
+      {
+        label: 'New Legend',
+        sub: () =>
+          state()
+            .core.legendKinds()
+            .map((kind) => ({ label: kind.menuLabel, cmd: `legend:${kind.key}` })),
+      },
       { label: 'New Household', icon: 'household', cmd: 'household' },
       '-',
       { label: 'Insert GenoMap', icon: 'map', cmd: 'newMap' },

@@ -2,6 +2,7 @@
 // the document and the preferences. Storage may be missing, full or hold text
 // that is not JSON; every such failure is ignored, so editing always goes on.
 import { DEFAULT_PAGE_LAYOUT, DEFAULT_TOOLBARS, hasState, state, type EditorState } from './state';
+import { recoveryAllowed } from './recovery_guard';
 
 export const RECOVERY_KEY = 'tressolind:last';
 export const PREFS_KEY = 'tressolind:prefs';
@@ -59,6 +60,11 @@ export function storeRecovery(): void {
   try {
     xml = s.document.toXml();
   } catch {
+    return;
+  }
+  // A document from encrypted storage never goes into local storage as plain XML.
+  if (!recoveryAllowed(xml)) {
+    remove(RECOVERY_KEY);
     return;
   }
   writeJson(RECOVERY_KEY, { xml, name: s.documentName });

@@ -12,11 +12,18 @@ import { clipboardCommands } from './clipboard';
 import { creatingCommands } from './creating';
 import { documentCommands } from './documents';
 import { editingCommands } from './editing';
+import { exchangeCommands } from './exchange';
+import { exportingCommands } from './exporting';
 import { helpCommands } from './help';
+import { inkCommands } from './ink';
+import { legendEmfCommands } from './legend_emf';
 import { splitCommandId } from './ids';
 import { listenForShortcuts } from './keyboard';
 import { mapCommands } from './maps';
 import { cancelPick } from './pick';
+import { reportCommands } from './report';
+import { secureCommands } from './secure';
+import { tableCommands } from './tables';
 import { tagCommands } from './tags';
 import type { Command } from './types';
 import { viewCommands } from './view';
@@ -29,6 +36,10 @@ export { cancelPick, completePick, isPicking, startPick, type DocPoint, type Pic
 /** Every command, by theme. Plain ids and prefixes ("zoom:") side by side. */
 export const catalogue: readonly Command[] = [
   ...documentCommands,
+  ...secureCommands,
+  ...exchangeCommands,
+  ...exportingCommands,
+  ...legendEmfCommands,
   ...editingCommands,
   ...clipboardCommands,
   ...changingCommands,
@@ -36,8 +47,11 @@ export const catalogue: readonly Command[] = [
   ...annotatingCommands,
   ...mapCommands,
   ...arrangingCommands,
+  ...reportCommands,
+  ...tableCommands,
   ...tagCommands,
   ...viewCommands,
+  ...inkCommands,
   ...helpCommands,
 ];
 
