@@ -32,6 +32,10 @@ TEST(XmlParse, RoundTripsMarkupAsWritten) {
       {"<a>\r\n  <b/>\r\n</a>", "<a>\r\n  <b/>\r\n</a>"},    // whitespace between elements kept
       {"<a>a<b/>b<c/>c</a>", "<a>a<b/>b<c/>c</a>"},          // mixed content order kept
       {"<a><b><</a>", "<a><b/></a>"},                        // a lone '<' at the end vanishes
+      // Text around what is dropped is one text: bytes meeting there (here
+      // U+FFFF) are written as what they read as together.
+      {"<a>\xEF<!--c-->\xBF\xBF</a>", "<a>\xEF\xBF\xBD</a>"},
+      {"<a>\xEF<\xBF\xBF</a>", "<a>\xEF\xBF\xBD</a>"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(roundTrip(c.in), c.out) << c.in;

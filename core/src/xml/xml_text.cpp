@@ -280,9 +280,18 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text, XmlReadReport* repor
   auto readText = [&](size_t from) {
     const void* lt = std::memchr(s + from, '<', n - from);
     size_t end = lt ? static_cast<size_t>(static_cast<const char*>(lt) - s) : n;
-    std::string run;
-    decodeInto(text.substr(from, end - from), run);
-    pending.emplace_back(std::move(run));
+    // Text interrupted only by something skipped (a comment, a processing
+    // instruction, a stray '<') continues the same text child: written out,
+    // the two runs would be read back as one, and bytes meeting at the seam
+    // could then read as another character.
+    const size_t firstChild = open.empty() ? 0 : open.back().firstChild;
+    if (pending.size() > firstChild && pending.back().isText()) {
+      decodeInto(text.substr(from, end - from), pending.back().text());
+    } else {
+      std::string run;
+      decodeInto(text.substr(from, end - from), run);
+      pending.emplace_back(std::move(run));
+    }
     return end;
   };
   while (i < n) {
