@@ -180,6 +180,14 @@ describe('People list, GenoMap tabs and Tag Editor', { skip: skipBrowser }, () =
     // The refusals left no undo step: one undo takes back the rename.
     await page.keyboard.press('Control+z');
     assert.deepEqual(await tabs(), [['Main', 5, true], ['Other', 1, false]]);
+
+    // The menus' Rename GenoMap… trims the same way.
+    const done = runCommand(page, 'renameMap');
+    await page.locator('.modal[aria-label="Rename GenoMap"] input').fill('  Kids  ');
+    await page.locator('.modal button', { hasText: 'OK' }).click();
+    await done;
+    assert.deepEqual(await tabs(), [['Kids', 5, true], ['Other', 1, false]]);
+    await page.keyboard.press('Control+z');
   });
 
   test('the tab menu opens on the tab it was asked on, with the entries that apply there', async () => {

@@ -73,7 +73,9 @@ export const mapCommands: Command[] = [
     label: 'Rename GenoMap…',
     async run(s) {
       const from = s.document.activeMap;
-      const to = await askText('Rename GenoMap', from);
+      const answer = await askText('Rename GenoMap', from);
+      // Spaces around a name are a slip of the keyboard, as on the GenoMap tabs.
+      const to = answer?.trim();
       // An empty, unchanged or already used name renames nothing (and makes no undo step).
       if (to === undefined || to === '' || to === from || mapNames().includes(to)) return;
       transact((st) => void st.core.renameMap(st.document, from, to));
