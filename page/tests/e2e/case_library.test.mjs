@@ -200,10 +200,18 @@ describe('case library and encrypted files', { skip: skipBrowser }, () => {
     const box = dialog(page, 'Encrypted Backup');
     await box.waitFor();
     const password = ' spaces count ';
-    // Deriving the key takes a moment: the page says that it is working.
-    const progress = page.locator('.key-progress').waitFor({ state: 'attached' });
+    // Deriving the key takes a moment: the page says that it is working. The
+    // note may come and go between two polls, so the page itself watches for it.
+    await page.evaluate(() => {
+      window.keyProgressSeen = false;
+      new MutationObserver((records) => {
+        for (const record of records) {
+          for (const node of record.addedNodes) if (node.classList?.contains('key-progress')) window.keyProgressSeen = true;
+        }
+      }).observe(document.body, { childList: true });
+    });
     const [download] = await Promise.all([page.waitForEvent('download'), answerPassword(page, 'Encrypted Backup', password, password)]);
-    await progress;
+    assert.equal(await page.evaluate(() => window.keyProgressSeen), true, 'the progress note was shown');
     const today = new Date().toISOString().slice(0, 10);
     const name = `Family backup ${today}.tressolind`;
     assert.equal(download.suggestedFilename(), name);
