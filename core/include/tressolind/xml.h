@@ -105,6 +105,10 @@ std::string serializeXml(const XmlElement& root);
 void serializeElement(const XmlElement& element, std::string& out);
 
 std::string decodeEntities(std::string_view text);
+// Appends a code point as UTF-8; a surrogate or a value past U+10FFFF, which
+// have no UTF-8 form, is written as U+FFFD.
+void appendUtf8(std::string& out, char32_t cp);
+
 std::string escapeText(std::string_view text);
 std::string escapeAttr(std::string_view text);
 

@@ -7,11 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "tressolind/xml.h"  // appendUtf8
+
 namespace tressolind::gedcom {
 
-// Appends the code point as UTF-8; surrogates and values beyond U+10FFFF
-// become U+FFFD.
-void appendUtf8(std::string& out, char32_t cp);
 
 // The Windows-1252 reading of a byte (bytes the code page leaves undefined
 // read as the control character of the same number, as browsers do).
