@@ -227,5 +227,92 @@ TEST(XmlTree, CloneIsIndependent) {
   EXPECT_EQ(pathText(b.get(), "b"), "v");
 }
 
+// A text is kept in the node when short and in a block of its own when long;
+// every length on both sides of that line must survive reading, writing,
+// replacing (also by a part of itself), moving and copying.
+TEST(XmlTree, TextsOfEveryLengthSurvive) {
+  for (size_t length : {0, 1, 3, 4, 7, 8, 9, 14, 15, 16, 17, 40}) {
+    SCOPED_TRACE(length);
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    auto root = parseXml("<r><e>" + text + "</e><f>&amp;" + text + "</f></r>");
+    EXPECT_EQ(pathText(root.get(), "e"), text);
+    EXPECT_EQ(pathText(root.get(), "f"), "&" + text);
+
+    XmlElement& e = *findPath(root.get(), "e");
+    e.kids.insert(e.kids.begin(), XmlNode(text + "|"));  // moves the node read from the file
+    ASSERT_EQ(e.kids.size(), length ? 2u : 1u);
+    EXPECT_EQ(e.kids[0].text(), text + "|");
+    if (length) {
+      XmlNode& read = e.kids[1];
+      EXPECT_EQ(read.text(), text);
+      read.setText(read.text().substr(1));  // a view of its own text
+      EXPECT_EQ(read.text(), text.substr(1));
+    }
+    auto copy = root->clone();
+    root.reset();
+    std::string out;
+    serializeElement(*copy, out);
+    EXPECT_EQ(out, "<r><e>" + text + "|" + (length ? text.substr(1) : "") + "</e><f>&amp;" + text + "</f></r>");
+  }
+  XmlNode node(std::make_unique<XmlElement>("x"));
+  ASSERT_TRUE(node.isElement());
+  EXPECT_EQ(node.text(), "");
+  EXPECT_EQ(node.releaseElement()->tag, "x");
+  EXPECT_TRUE(node.isText());  // an empty text is left behind
+  EXPECT_TRUE(node.releaseElement() == nullptr);
+}
+
+// A read tree shares its storage among its elements; an element taken out of
+// it must still be whole after the rest of the tree is gone and its memory is
+// used for another tree.
+TEST(XmlTree, ElementsTakenFromAReadTreeOutliveIt) {
+  auto bigDocument = [](char fill) {
+    std::string xml = "<doc>";
+    for (int i = 0; i < 3000; ++i) {
+      xml += "<item ID=\"i" + std::to_string(i) + "\" Note=\"" + std::string(40, fill) + "\">" + std::string(60, fill) +
+             "<leaf>" + std::to_string(i) + "</leaf></item>\n";
+    }
+    return parseXml(xml + "</doc>");
+  };
+  auto first = bigDocument('a');
+  XmlElement& holder = *firstChild(first.get(), "item");
+  const size_t middle = first->kids.size() / 2;
+  std::unique_ptr<XmlElement> taken = first->kids[middle].releaseElement();
+  ASSERT_NE(taken, nullptr);
+  const std::string expected = [&] {
+    std::string out;
+    serializeElement(*taken, out);
+    return out;
+  }();
+  // Another element of the tree moves into a tree made by hand.
+  auto other = makeElement("other");
+  other->appendElement(first->kids[middle + 2].releaseElement());
+  holder.appendText("still here");
+  first.reset();
+  auto second = bigDocument('b');
+  std::string out;
+  serializeElement(*taken, out);
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(pathText(other.get(), "item/leaf"), std::to_string(middle / 2 + 1));
+  EXPECT_EQ(firstChild(other.get(), "item")->attrOr("Note"), std::string(40, 'a'));
+  taken->setAttr("Note", "changed");
+  taken.reset();
+  EXPECT_EQ(pathText(second.get(), "item/leaf"), "0");
+}
+
+// Text broken by many comments is one text child, however many pieces.
+TEST(XmlParse, TextAroundDroppedMarkupIsOneChild) {
+  std::string xml = "<a>", joined;
+  for (int i = 0; i < 5000; ++i) {
+    xml += "x&amp;<!---->";
+    joined += "x&";
+  }
+  auto root = parseXml(xml + "<b/>c<?p?>d<b/></a>");
+  ASSERT_EQ(root->kids.size(), 4u);
+  EXPECT_EQ(root->kids[0].text(), joined);
+  EXPECT_EQ(root->kids[2].text(), "cd");
+}
+
 }  // namespace
 }  // namespace tressolind

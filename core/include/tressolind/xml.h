@@ -3,7 +3,10 @@
 // field of a document is read and written.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,38 +23,122 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// ---- Storage of the tree ----------------------------------------------------
+// Every element, child list, attribute list and long text of a tree is
+// allocated through here. Outside a batch that is the ordinary heap. Inside a
+// batch (reading a file, copying a subtree) allocations are cut from shared
+// blocks in the order they are made, which keeps a tree that is read together
+// close together in memory and makes reading and freeing it cheap. A block
+// counts what it still holds and goes back to the heap with its last
+// allocation, so any part of a tree may still be detached, moved or freed on
+// its own. Like the tree itself, storage is used by one thread at a time.
+namespace xmlstore {
+
+void* allocate(size_t bytes);
+void release(void* p) noexcept;
+
+class Batch {
+ public:
+  // `expectedBytes` sizes the first block (0: start small).
+  explicit Batch(size_t expectedBytes = 0);
+  ~Batch();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+};
+
+}  // namespace xmlstore
+
+template <typename T>
+struct TreeAllocator {
+  using value_type = T;
+  TreeAllocator() noexcept = default;
+  template <typename U>
+  TreeAllocator(const TreeAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > static_cast<size_t>(-1) / 2 / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(xmlstore::allocate(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t) noexcept { xmlstore::release(p); }
+  friend bool operator==(const TreeAllocator&, const TreeAllocator&) { return true; }
+};
+
 struct XmlAttr {
   std::string name;
   std::string value;
 };
 
 // One child of an element: either a text run (entity-decoded, whitespace kept)
-// or an element, which the node owns.
+// or an element, which the node owns. A node is 16 bytes: a text of up to 15
+// bytes is kept in place (the indentation between elements and most field
+// values are that short), a longer one in one exactly sized block.
 class XmlNode {
  public:
-  explicit XmlNode(std::string text) : text_(std::move(text)) {}
+  explicit XmlNode(std::string_view text) { assignText(text); }
   explicit XmlNode(std::unique_ptr<XmlElement> element);
-  XmlNode(XmlNode&&) noexcept = default;
-  XmlNode& operator=(XmlNode&&) noexcept = default;
-  ~XmlNode();
+  XmlNode(XmlNode&& other) noexcept {
+    std::memcpy(raw_, other.raw_, sizeof raw_);
+    other.raw_[kKind] = 0;
+  }
+  XmlNode& operator=(XmlNode&& other) noexcept {
+    if (this != &other) {
+      release();
+      std::memcpy(raw_, other.raw_, sizeof raw_);
+      other.raw_[kKind] = 0;
+    }
+    return *this;
+  }
+  ~XmlNode() { release(); }
 
-  bool isText() const { return !element_; }
-  bool isElement() const { return static_cast<bool>(element_); }
-  const std::string& text() const { return text_; }
-  std::string& text() { return text_; }
-  XmlElement* element() const { return element_.get(); }
-  std::unique_ptr<XmlElement> releaseElement() { return std::move(element_); }
+  bool isText() const { return raw_[kKind] != kElement; }
+  bool isElement() const { return raw_[kKind] == kElement; }
+  // The text of a text node; "" for an element.
+  std::string_view text() const {
+    const unsigned char kind = raw_[kKind];
+    if (kind <= kMaxInline) return {reinterpret_cast<const char*>(raw_), kind};
+    if (kind == kHeap) return {pointer<const char>(), heapSize()};
+    return {};
+  }
+  // Makes the node a text node holding `text` (an element it held is destroyed).
+  void setText(std::string_view text);
+  XmlElement* element() const { return isElement() ? pointer<XmlElement>() : nullptr; }
+  // Takes the element out, leaving an empty text node; null for a text node.
+  std::unique_ptr<XmlElement> releaseElement();
 
  private:
-  std::unique_ptr<XmlElement> element_;
-  std::string text_;
+  static constexpr size_t kKind = 15;  // the last byte tells what the node holds
+  static constexpr unsigned char kMaxInline = 15;
+  static constexpr unsigned char kHeap = 0xFE;
+  static constexpr unsigned char kElement = 0xFF;
+
+  template <typename T>
+  T* pointer() const {
+    T* p;
+    std::memcpy(&p, raw_, sizeof p);
+    return p;
+  }
+  size_t heapSize() const {
+    uint64_t size = 0;
+    std::memcpy(&size, raw_ + 8, 7);  // little-endian: the low seven bytes
+    return static_cast<size_t>(size);
+  }
+  // Stores `text` into a node whose storage has been released.
+  void assignText(std::string_view text);
+  void release() {
+    if (raw_[kKind] > kMaxInline) releaseSlow();
+  }
+  void releaseSlow();
+
+  alignas(8) unsigned char raw_[16];
 };
 
 class XmlElement {
  public:
   std::string tag;
-  std::vector<XmlAttr> attrs;  // in the order first seen
-  std::vector<XmlNode> kids;   // text and elements, interleaved as read
+  std::vector<XmlAttr, TreeAllocator<XmlAttr>> attrs;  // in the order first seen
+  std::vector<XmlNode, TreeAllocator<XmlNode>> kids;   // text and elements, interleaved as read
+
+  static void* operator new(size_t size) { return xmlstore::allocate(size); }
+  static void operator delete(void* p) noexcept { xmlstore::release(p); }
 
   XmlElement() = default;
   explicit XmlElement(std::string t) : tag(std::move(t)) {}
@@ -71,7 +158,7 @@ class XmlElement {
 
   // Appends a new child element and returns it.
   XmlElement& appendElement(std::string tag);
-  void appendText(std::string text);
+  void appendText(std::string_view text);
   // Inserts `child` before the child at `index` (index == kids.size() appends).
   XmlElement& insertElement(size_t index, std::unique_ptr<XmlElement> child);
   XmlElement& appendElement(std::unique_ptr<XmlElement> child);

@@ -74,7 +74,7 @@ void mapPoints(XmlElement& top, const std::function<Point(Point)>& fn) {
         pending.push_back(kid.element());
         continue;
       }
-      const std::string& text = kid.text();
+      const std::string_view text = kid.text();
       std::string out;
       size_t copied = 0;
       forEachPointInText(text, [&](size_t begin, size_t end, Point p) {
@@ -84,7 +84,7 @@ void mapPoints(XmlElement& top, const std::function<Point(Point)>& fn) {
       });
       if (copied == 0) continue;
       out.append(text, copied, std::string::npos);
-      kid.text() = std::move(out);
+      kid.setText(out);
     }
   }
 }

@@ -166,7 +166,7 @@ void shiftPointsBelow(XmlElement& top, double dx, double dy) {
       if (kid.isElement()) {
         pending.push_back(kid.element());
       } else {
-        kid.text() = shiftPointsInText(kid.text(), dx, dy);
+        kid.setText(shiftPointsInText(kid.text(), dx, dy));
       }
     }
   }

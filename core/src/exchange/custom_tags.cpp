@@ -36,7 +36,7 @@ bool hasElementChild(const XmlElement& element) {
 std::string indentOf(const XmlElement& parent) {
   for (size_t i = 0; i < parent.kids.size(); ++i) {
     if (!parent.kids[i].isElement()) continue;
-    if (i > 0 && isBlankText(parent.kids[i - 1])) return parent.kids[i - 1].text();
+    if (i > 0 && isBlankText(parent.kids[i - 1])) return std::string(parent.kids[i - 1].text());
     return {};
   }
   return {};

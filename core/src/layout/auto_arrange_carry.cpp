@@ -166,7 +166,7 @@ void carryByPosition(XmlElement& element, const PersonMove* anchor) {
   if (!position) return;
   // Only the element's own x,y text: its attributes stay as they are.
   for (auto& kid : position->kids) {
-    if (kid.isText()) kid.text() = shiftedText(kid.text(), anchor->delta.x, anchor->delta.y);
+    if (kid.isText()) kid.setText(shiftedText(kid.text(), anchor->delta.x, anchor->delta.y));
   }
 }
 

@@ -5,7 +5,11 @@
 // run; anything else starting with '<' drops that '<' and reads on. It never
 // fails on malformed markup: end tags close whatever is open and unclosed
 // elements are accepted, so files written by other programs still open.
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -15,12 +19,76 @@ namespace tressolind {
 
 namespace {
 
-inline bool isNameChar(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
-         c == '.' || c == '-';
+// Character classes by table: the reader asks for every byte of every name.
+enum : unsigned char { kNameChar = 1, kSpaceChar = 2 };
+constexpr auto kClasses = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+        c == '.' || c == '-')
+      table[c] |= kNameChar;
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) table[c] |= kSpaceChar;
+  }
+  return table;
+}();
+
+inline bool isNameChar(unsigned char c) { return kClasses[c] & kNameChar; }
+inline bool isSpace(unsigned char c) { return kClasses[c] & kSpaceChar; }
+
+inline uint64_t load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline uint32_t load32(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
-inline bool isSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+// Equality of two short texts (names), compared a word at a time in place
+// rather than through a call to memcmp.
+inline bool sameText(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8) {
+    for (size_t k = 0; k + 8 < n; k += 8) {
+      if (load64(p + k) != load64(q + k)) return false;
+    }
+    return load64(p + n - 8) == load64(q + n - 8);
+  }
+  if (n >= 4) return load32(p) == load32(q) && load32(p + n - 4) == load32(q + n - 4);
+  for (size_t k = 0; k < n; ++k) {
+    if (p[k] != q[k]) return false;
+  }
+  return true;
+}
+
+// The first `c` at or after `from`, or `n`; `amp` tells whether a '&' came
+// before it. Runs between markup are mostly short, so the first bytes are
+// looked at here before handing a long run to memchr.
+inline size_t scanTo(const char* s, size_t from, size_t n, char c, bool& amp) {
+  const size_t quick = std::min(n, from + 24);
+  size_t k = from;
+  bool sawAmp = false;
+  for (; k < quick; ++k) {
+    if (s[k] == c) {
+      amp = sawAmp;
+      return k;
+    }
+    sawAmp |= s[k] == '&';
+  }
+  if (k < n) {
+    const void* found = std::memchr(s + k, c, n - k);
+    const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - s) : n;
+    sawAmp = sawAmp || std::memchr(s + k, '&', end - k) != nullptr;
+    k = end;
+  }
+  amp = sawAmp;
+  return k;
+}
 
 inline bool isWordChar(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -108,11 +176,17 @@ void decodeInto(std::string_view text, std::string& out) {
   out.append(text.substr(i));
 }
 
+struct RawAttr {
+  std::string_view name;
+  std::string_view value;  // as written
+  bool amp;                // whether the value has a '&' to decode
+};
+
 struct Tag {
   bool end = false;
   bool selfClosing = false;
   std::string_view name;
-  std::vector<std::pair<std::string_view, std::string_view>> attrs;  // raw values
+  std::vector<RawAttr> attrs;
   size_t next = 0;
 };
 
@@ -141,11 +215,11 @@ bool matchTag(std::string_view text, size_t i, Tag& tag) {
     ++k;
     while (k < n && isSpace(static_cast<unsigned char>(s[k]))) ++k;
     if (k >= n || (s[k] != '"' && s[k] != '\'')) break;
-    char quote = s[k];
-    const void* close = std::memchr(s + k + 1, quote, n - k - 1);
-    if (!close) break;
-    size_t vEnd = static_cast<size_t>(static_cast<const char*>(close) - s);
-    tag.attrs.emplace_back(text.substr(an, anEnd - an), text.substr(k + 1, vEnd - k - 1));
+    const char quote = s[k];
+    bool amp;
+    const size_t vEnd = scanTo(s, k + 1, n, quote, amp);
+    if (vEnd >= n) break;
+    tag.attrs.push_back({text.substr(an, anEnd - an), text.substr(k + 1, vEnd - k - 1), amp});
     j = vEnd + 1;
   }
   while (j < n && isSpace(static_cast<unsigned char>(s[j]))) ++j;
@@ -175,9 +249,8 @@ struct OpenElement {
 };
 
 void closeElement(std::vector<XmlNode>& pending, const OpenElement& open) {
-  auto& kids = open.element->kids;
-  kids.reserve(pending.size() - open.firstChild);
-  for (size_t k = open.firstChild; k < pending.size(); ++k) kids.push_back(std::move(pending[k]));
+  auto first = pending.begin() + static_cast<std::ptrdiff_t>(open.firstChild);
+  open.element->kids.assign(std::make_move_iterator(first), std::make_move_iterator(pending.end()));
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(open.firstChild), pending.end());
 }
 
@@ -194,11 +267,11 @@ void storeAttributes(XmlElement& element, const Tag& tag) {
   auto& attrs = element.attrs;
   attrs.reserve(tag.attrs.size());
   std::unordered_map<std::string_view, size_t> index;
-  for (const auto& [name, raw] : tag.attrs) {
+  for (const auto& [name, raw, amp] : tag.attrs) {
     size_t at = attrs.size();
     if (attrs.size() <= kScanLimit) {
       for (size_t k = 0; k < attrs.size(); ++k)
-        if (attrs[k].name == name) {
+        if (sameText(attrs[k].name, name)) {
           at = k;
           break;
         }
@@ -208,13 +281,16 @@ void storeAttributes(XmlElement& element, const Tag& tag) {
       auto found = index.find(name);
       if (found != index.end()) at = found->second;
     }
-    std::string value;
-    decodeInto(raw, value);
     if (at < attrs.size()) {
-      attrs[at].value = std::move(value);
+      attrs[at].value.clear();
+      if (amp) decodeInto(raw, attrs[at].value);
+      else attrs[at].value.assign(raw);
       continue;
     }
-    attrs.push_back({std::string(name), std::move(value)});
+    XmlAttr& added = attrs.emplace_back();
+    added.name.assign(name);
+    if (amp) decodeInto(raw, added.value);
+    else added.value.assign(raw);
     // The index refers to the names stored in the element, which stay put
     // because the list was reserved for every attribute of the tag.
     if (!index.empty() || attrs.size() > kScanLimit) index.emplace(attrs.back().name, attrs.size() - 1);
@@ -246,6 +322,8 @@ bool XmlReadReport::damaged() const {
 }
 
 std::unique_ptr<XmlElement> parseXml(std::string_view text, XmlReadReport* report) {
+  // The tree takes a few times the text; blocks grow from the text's size.
+  xmlstore::Batch batch(text.size());
   std::vector<XmlNode> pending;  // children of the pseudo-root and of every open element
   std::vector<OpenElement> open;
   pending.reserve(256);
@@ -258,20 +336,40 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text, XmlReadReport* repor
   CloserSearch commentClose{"-->"};
   XmlReadReport seen;
   size_t topLevelElements = 0;  // elements begun at the outermost level; the first is the document
+  // A text run continued after a skipped comment or stray '<' grows here
+  // and is stored once the run is over (`carryAt` is its index in pending),
+  // so a long run of such pieces is not copied again for every piece.
+  std::string carry, scratch;
+  size_t carryAt = std::string::npos;
+  auto flushCarry = [&] {
+    if (carryAt == std::string::npos) return;
+    pending[carryAt].setText(carry);
+    carryAt = std::string::npos;
+  };
   auto readText = [&](size_t from) {
-    const void* lt = std::memchr(s + from, '<', n - from);
-    size_t end = lt ? static_cast<size_t>(static_cast<const char*>(lt) - s) : n;
+    bool amp;
+    const size_t end = scanTo(s, from, n, '<', amp);
+    const std::string_view raw = text.substr(from, end - from);
     // Text interrupted only by something skipped (a comment, a processing
     // instruction, a stray '<') continues the same text child: written out,
     // the two runs would be read back as one, and bytes meeting at the seam
     // could then read as another character.
     const size_t firstChild = open.empty() ? 0 : open.back().firstChild;
     if (pending.size() > firstChild && pending.back().isText()) {
-      decodeInto(text.substr(from, end - from), pending.back().text());
+      if (carryAt != pending.size() - 1) {
+        flushCarry();
+        carry.assign(pending.back().text());
+        carryAt = pending.size() - 1;
+      }
+      decodeInto(raw, carry);
+    } else if (!amp) {
+      flushCarry();
+      pending.emplace_back(raw);
     } else {
-      std::string run;
-      decodeInto(text.substr(from, end - from), run);
-      pending.emplace_back(std::move(run));
+      flushCarry();
+      scratch.clear();
+      decodeInto(raw, scratch);
+      pending.emplace_back(scratch);
     }
     return end;
   };
@@ -300,10 +398,11 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text, XmlReadReport* repor
       continue;
     }
     i = tag.next;
+    flushCarry();
     if (tag.end) {
       // An end tag closes whatever is open, whatever its name; a name that
       // does not match means the file's structure is damaged.
-      if (open.empty() || open.back().element->tag != tag.name) ++seen.mismatchedEndTags;
+      if (open.empty() || !sameText(open.back().element->tag, tag.name)) ++seen.mismatchedEndTags;
       if (!open.empty()) {
         closeElement(pending, open.back());
         open.pop_back();
@@ -318,6 +417,7 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text, XmlReadReport* repor
     pending.emplace_back(std::move(element));
     if (!tag.selfClosing) open.push_back({raw, pending.size()});
   }
+  flushCarry();
   // Elements left open at the end keep what was read inside them.
   seen.unclosedElements = open.size();
   while (!open.empty()) {

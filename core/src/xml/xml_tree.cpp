@@ -3,12 +3,192 @@
 
 #include "tressolind/jsformat.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace tressolind {
 
-XmlNode::XmlNode(std::unique_ptr<XmlElement> element) : element_(std::move(element)) {}
-XmlNode::~XmlNode() = default;
+// ---- storage ---------------------------------------------------------------------
+
+namespace xmlstore {
+
+namespace {
+
+// Sanitizer builds give every allocation its own heap block, so that a use
+// after free inside a tree is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBatching = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kBatching = false;
+#else
+constexpr bool kBatching = true;
+#endif
+#else
+constexpr bool kBatching = true;
+#endif
+
+// A shared block: its count of live allocations (plus one while it is still
+// being filled), then the allocations, each after a header naming its block.
+struct Block {
+  size_t live;
+};
+constexpr size_t kHeader = 8;  // keeps every allocation 8-byte aligned
+constexpr size_t kBlockHead = (sizeof(Block) + 7) / 8 * 8;
+constexpr size_t kSmallestBlock = 512;
+constexpr size_t kLargestBlock = size_t(1) << 20;
+
+struct Filling {
+  int depth = 0;            // nested batches
+  Block* block = nullptr;   // the block being filled
+  char* next = nullptr;
+  char* end = nullptr;
+  size_t nextSize = kSmallestBlock;
+};
+thread_local Filling filling;
+
+void unref(Block* block) noexcept {
+  if (--block->live == 0) ::operator delete(block);
+}
+
+Block* newBlock(size_t bytes) {
+  auto* block = static_cast<Block*>(::operator new(bytes));
+  block->live = 1;
+  return block;
+}
+
+void stopFilling() noexcept {
+  if (!filling.block) return;
+  unref(filling.block);
+  filling.block = nullptr;
+  filling.next = filling.end = nullptr;
+}
+
+void* fromBlock(size_t need) {
+  if (static_cast<size_t>(filling.end - filling.next) < need) {
+    if (need + kBlockHead > filling.nextSize / 2) {
+      // Too big to share a block with much else: a block of its own.
+      Block* own = newBlock(kBlockHead + need);
+      char* at = reinterpret_cast<char*>(own) + kBlockHead;
+      std::memcpy(at, &own, sizeof own);
+      return at + kHeader;
+    }
+    stopFilling();
+    filling.block = newBlock(filling.nextSize);
+    filling.next = reinterpret_cast<char*>(filling.block) + kBlockHead;
+    filling.end = reinterpret_cast<char*>(filling.block) + filling.nextSize;
+    filling.nextSize = std::min(kLargestBlock, filling.nextSize * 2);
+  }
+  char* at = filling.next;
+  filling.next += need;
+  ++filling.block->live;
+  std::memcpy(at, &filling.block, sizeof filling.block);
+  return at + kHeader;
+}
+
+}  // namespace
+
+void* allocate(size_t bytes) {
+  const size_t need = kHeader + (bytes + 7) / 8 * 8;
+  if (need < bytes) throw std::bad_alloc();
+  if (filling.depth > 0) return fromBlock(need);
+  char* at = static_cast<char*>(::operator new(need));
+  const Block* none = nullptr;
+  std::memcpy(at, &none, sizeof none);
+  return at + kHeader;
+}
+
+void release(void* p) noexcept {
+  if (!p) return;
+  char* at = static_cast<char*>(p) - kHeader;
+  Block* block;
+  std::memcpy(&block, at, sizeof block);
+  if (block) {
+    unref(block);
+  } else {
+    ::operator delete(at);
+  }
+}
+
+Batch::Batch(size_t expectedBytes) {
+  if (!kBatching) return;
+  if (filling.depth++ == 0) {
+    filling.nextSize = std::clamp((expectedBytes + 7) / 8 * 8, kSmallestBlock, kLargestBlock);
+  }
+}
+
+Batch::~Batch() {
+  if (!kBatching) return;
+  if (--filling.depth == 0) stopFilling();
+}
+
+}  // namespace xmlstore
+
+// The node packs a pointer and a 56-bit length into 16 bytes.
+static_assert(std::endian::native == std::endian::little, "XmlNode keeps its length in the low bytes");
+static_assert(sizeof(XmlNode) == 16);
+
+XmlNode::XmlNode(std::unique_ptr<XmlElement> element) {
+  if (!element) {
+    raw_[kKind] = 0;
+    return;
+  }
+  XmlElement* p = element.release();
+  std::memcpy(raw_, &p, sizeof p);
+  raw_[kKind] = kElement;
+}
+
+void XmlNode::assignText(std::string_view text) {
+  const size_t n = text.size();
+  if (n <= kMaxInline) {
+    // Two overlapping fixed-size copies instead of a call to memcpy: most
+    // texts of a document land here.
+    const char* p = text.data();
+    if (n >= 8) {
+      std::memcpy(raw_, p, 8);
+      std::memcpy(raw_ + n - 8, p + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(raw_, p, 4);
+      std::memcpy(raw_ + n - 4, p + n - 4, 4);
+    } else if (n > 0) {
+      raw_[0] = static_cast<unsigned char>(p[0]);
+      raw_[n / 2] = static_cast<unsigned char>(p[n / 2]);
+      raw_[n - 1] = static_cast<unsigned char>(p[n - 1]);
+    }
+    raw_[kKind] = static_cast<unsigned char>(n);
+    return;
+  }
+  char* block = static_cast<char*>(xmlstore::allocate(text.size()));
+  std::memcpy(block, text.data(), text.size());
+  std::memcpy(raw_, &block, sizeof block);
+  const uint64_t size = text.size();
+  std::memcpy(raw_ + 8, &size, 7);
+  raw_[kKind] = kHeap;
+}
+
+void XmlNode::setText(std::string_view text) {
+  // The new text may be a view of the old one: copy it before letting go.
+  XmlNode replacement(text);
+  *this = std::move(replacement);
+}
+
+void XmlNode::releaseSlow() {
+  if (raw_[kKind] == kHeap) {
+    xmlstore::release(pointer<char>());
+  } else {
+    delete pointer<XmlElement>();
+  }
+  raw_[kKind] = 0;
+}
+
+std::unique_ptr<XmlElement> XmlNode::releaseElement() {
+  if (!isElement()) return nullptr;
+  std::unique_ptr<XmlElement> out(pointer<XmlElement>());
+  raw_[kKind] = 0;
+  return out;
+}
 
 XmlElement::~XmlElement() {
   // Detach every descendant element into a work list first, so destroying a
@@ -68,7 +248,7 @@ XmlElement& XmlElement::appendElement(std::unique_ptr<XmlElement> child) {
   return *raw;
 }
 
-void XmlElement::appendText(std::string text) { kids.emplace_back(std::move(text)); }
+void XmlElement::appendText(std::string_view text) { kids.emplace_back(text); }
 
 XmlElement& XmlElement::insertElement(size_t index, std::unique_ptr<XmlElement> child) {
   XmlElement* raw = child.get();
@@ -85,6 +265,7 @@ size_t XmlElement::indexOf(const XmlElement* child) const {
 }
 
 std::unique_ptr<XmlElement> XmlElement::clone() const {
+  xmlstore::Batch batch;
   auto copy = std::make_unique<XmlElement>(tag);
   copy->attrs = attrs;
   // Explicit work list instead of recursion (see the destructor).
@@ -159,16 +340,16 @@ XmlElement* firstChild(const XmlElement* element, std::string_view tag) {
 
 std::string textOf(const XmlElement* element) {
   if (!element) return {};
-  const std::string* only = nullptr;
+  std::string_view only;
   size_t count = 0;
   for (const auto& kid : element->kids) {
     if (kid.isText()) {
-      only = &kid.text();
+      only = kid.text();
       ++count;
     }
   }
   if (count == 0) return {};
-  if (count == 1) return trim(*only);
+  if (count == 1) return trim(only);
   std::string joined;
   for (const auto& kid : element->kids) {
     if (kid.isText()) joined += kid.text();
@@ -257,7 +438,7 @@ bool removeChild(XmlElement& parent, const XmlElement* child) {
 
 std::unique_ptr<XmlElement> makeElement(std::string tag, std::vector<XmlAttr> attrs) {
   auto e = std::make_unique<XmlElement>(std::move(tag));
-  e->attrs = std::move(attrs);
+  e->attrs.assign(std::make_move_iterator(attrs.begin()), std::make_move_iterator(attrs.end()));
   return e;
 }
 
