@@ -122,6 +122,24 @@ TEST(ProblemSpotter, FindsWhatIsImplausibleAndNothingElse) {
         data("f1", "The family has one child however without parents"),
         data("f2", "The family has 2 children however without parents")}},
       {"a lone individual is not unlinked", documentXml({{"a", "F", "Ann"}}, {}, {}), {}},
+      // Long IDs alike in their first bytes or differing only in length, and
+      // more IDs than the collections suggested (carried by a second list of
+      // links), are still told apart.
+      {"IDs alike in their first bytes, and many of them",
+       documentXml({{"person-00001", "F", "Mia", "1950-01-01"},
+                    {"person-000010", "M", "Max", "1950-01-01"},
+                    {"person-00002", "", "Kid", "1955-01-01", {}, -120}},
+                   {{"person-00003"}},
+                   {{"Parent", "person-00003", "person-00001"},
+                    {"Parent", "person-00003", "person-000010"},
+                    {"Biological", "person-00003", "person-00002"}},
+                   [] {
+                     std::string more = "<PedigreeLinks>";
+                     for (int i = 0; i < 40; ++i) more += "<PedigreeLink ID=\"person-1" + std::to_string(i) + "\"/>";
+                     return more + "</PedigreeLinks>";
+                   }()),
+       {data("person-00002", "Kid was born when the mother was 5 years old"),
+        data("person-00002", "Kid was born when the father was 5 years old")}},
       {"one without an ID is named by its place and still by its name",
        "<GenoPro><Individuals><Individual><Name><First>Ann</First></Name><Birth><Date>spring</Date></Birth>"
        "</Individual></Individuals></GenoPro>",

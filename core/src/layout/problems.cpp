@@ -24,6 +24,24 @@ namespace {
 using namespace std::string_view_literals;
 using namespace problems;
 
+// An attribute and a child element by a literal name (compared inline).
+template <size_t N>
+const std::string* attrNamed(const XmlElement& e, const char (&name)[N]) {
+  for (const XmlAttr& a : e.attrs) {
+    if (named(a.name, name)) return &a.value;
+  }
+  return nullptr;
+}
+
+template <size_t N>
+const XmlElement* childNamed(const XmlElement& e, const char (&name)[N]) {
+  for (const auto& kid : e.kids) {
+    const XmlElement* child = kid.element();
+    if (child && named(child->tag, name)) return child;
+  }
+  return nullptr;
+}
+
 std::string_view attrView(const XmlElement& e, std::string_view name) {
   const std::string* v = e.attr(name);
   return v ? std::string_view(*v) : std::string_view();
@@ -116,7 +134,7 @@ class Spotter {
 
   // "Collection#index" of an object without an ID, found in one pass over
   // the collections the first time one is needed.
-  std::string positionalId(const XmlElement& object) {
+  std::string_view positionalId(const XmlElement& object) {
     if (positions_.empty()) {
       for (const auto& top : doc_.root().kids) {
         const XmlElement* collection = top.element();
@@ -129,12 +147,13 @@ class Spotter {
       }
     }
     auto found = positions_.find(&object);
-    return found == positions_.end() ? std::string() : found->second;
+    return found == positions_.end() ? std::string_view() : std::string_view(found->second);
   }
 
-  std::string idOf(const XmlElement& object) {
-    const std::string* id = object.attr("ID");
-    return id && !id->empty() ? *id : positionalId(object);
+  // A view of the ID, or of the positional name kept in positions_.
+  std::string_view idOf(const XmlElement& object) {
+    const std::string* id = attrNamed(object, "ID");
+    return id && !id->empty() ? std::string_view(*id) : positionalId(object);
   }
 
   static std::string genderOf(const XmlElement& element) {
@@ -165,13 +184,13 @@ class Spotter {
     bool seenLabel = false;
     for (const XmlAttr& a : individual.attrs) {
       const std::string_view name = a.name;
-      if (name == "ID"sv && !p.id) {
+      if (named(name, "ID") && !p.id) {
         p.id = &a.value;
-      } else if (name == "IndividualInternalHyperlink"sv && !p.hyperlink) {
+      } else if (named(name, "IndividualInternalHyperlink") && !p.hyperlink) {
         p.hyperlink = &a.value;
-      } else if (name == "IsLabel"sv && !seenLabel) {
+      } else if (named(name, "IsLabel") && !seenLabel) {
         seenLabel = true;
-        p.label = a.value == "Y"sv;
+        p.label = named(a.value, "Y");
       }
     }
     std::string_view identity;
@@ -181,28 +200,28 @@ class Spotter {
       const XmlElement* e = kid.element();
       if (!e) continue;
       const std::string_view tag = e->tag;
-      if (tag == "Birth"sv && !seenBirth) {
+      if (named(tag, "Birth") && !seenBirth) {
         seenBirth = true;
-        p.birthText = textView(firstChild(e, "Date"));
-      } else if (tag == "Death"sv && !seenDeath) {
+        p.birthText = textView(childNamed(*e, "Date"));
+      } else if (named(tag, "Death") && !seenDeath) {
         seenDeath = true;
         p.dead = true;
-        p.deathText = textView(firstChild(e, "Date"));
-      } else if (tag == "IsDead"sv && !seenDead) {
+        p.deathText = textView(childNamed(*e, "Date"));
+      } else if (named(tag, "IsDead") && !seenDead) {
         seenDead = true;
-        if (textView(e) == "Y"sv) p.dead = true;
-      } else if (tag == "Gender"sv && !seenGender) {
+        if (named(textView(e), "Y")) p.dead = true;
+      } else if (named(tag, "Gender") && !seenGender) {
         seenGender = true;
         p.ownGender = textView(e);
-      } else if (tag == "GenderIdentity"sv && !seenIdentity) {
+      } else if (named(tag, "GenderIdentity") && !seenIdentity) {
         seenIdentity = true;
         identity = textView(e);
-      } else if (tag == "Position"sv && !seenPosition) {
+      } else if (named(tag, "Position") && !seenPosition) {
         seenPosition = true;
         p.y = positionY(textView(e));
       }
     }
-    if (identity == "NonBinary"sv) p.ownGender = "N"sv;
+    if (named(identity, "NonBinary")) p.ownGender = "N"sv;
     p.gender = p.ownGender;
     p.birth = quickDayNumber(p.birthText, &p.birthExact);
     p.death = quickDayNumber(p.deathText, nullptr);
@@ -218,7 +237,7 @@ class Spotter {
       const XmlElement* collection = top.element();
       if (!collection) continue;
       // Pedigree links and relationships have no IDs.
-      if (collection->tag == "PedigreeLinks"sv) continue;
+      if (named(collection->tag, "PedigreeLinks")) continue;
       for (const auto& kid : collection->kids) {
         if (!kid.isElement()) continue;
         ++items;
@@ -234,9 +253,9 @@ class Spotter {
       for (const auto& kid : collection->kids) {
         const XmlElement* e = kid.element();
         if (!e) continue;
-        const bool individual = collection == individuals && e->tag == "Individual"sv;
+        const bool individual = collection == individuals && named(e->tag, "Individual");
         if (individual) people_.push_back(read(*e));
-        const std::string* id = individual ? people_.back().id : e->attr("ID");
+        const std::string* id = individual ? people_.back().id : attrNamed(*e, "ID");
         int found = kNone;
         if (id && !id->empty()) {
           found = ids_.add(*id, static_cast<int>(entries_.size()));
@@ -247,7 +266,7 @@ class Spotter {
             entries_[static_cast<size_t>(found)].person = static_cast<int>(people_.size() - 1);
           }
           people_.back().entry = found;
-        } else if (collection == familyCollection && e->tag == "Family"sv) {
+        } else if (collection == familyCollection && named(e->tag, "Family")) {
           families_.push_back({e, found});
         }
       }
@@ -290,23 +309,23 @@ class Spotter {
       bool seenKind = false, seenFamily = false, seenIndividual = false;
       for (const XmlAttr& a : links[i]->attrs) {
         const std::string_view name = a.name;
-        if (name == "PedigreeLink"sv && !seenKind) {
+        if (named(name, "PedigreeLink") && !seenKind) {
           seenKind = true;
           kind = a.value;
-        } else if (name == "Family"sv && !seenFamily) {
+        } else if (named(name, "Family") && !seenFamily) {
           seenFamily = true;
           family = a.value;
-        } else if (name == "Individual"sv && !seenIndividual) {
+        } else if (named(name, "Individual") && !seenIndividual) {
           seenIndividual = true;
           r.individual = a.value;
-        } else if (name == "Twin"sv && !twin) {
+        } else if (named(name, "Twin") && !twin) {
           twin = &a.value;
         }
       }
       r.individualEntry = ids_.find(r.individual);
-      r.kind = kind == "Parent"sv       ? Kind::Parent
-               : kind == "Biological"sv ? Kind::Biological
-               : kind == "Adopted"sv    ? Kind::Adopted
+      r.kind = named(kind, "Parent")       ? Kind::Parent
+               : named(kind, "Biological") ? Kind::Biological
+               : named(kind, "Adopted")    ? Kind::Adopted
                                         : Kind::Other;
       if (r.individualEntry != kNone) {
         Entry& e = entries_[static_cast<size_t>(r.individualEntry)];
@@ -339,7 +358,7 @@ class Spotter {
         std::count_if(people_.begin(), people_.end(), [](const Person& p) { return !p.label; }));
     for (const Person& p : people_) {
       const XmlElement& individual = *p.element;
-      const std::string id = p.id && !p.id->empty() ? *p.id : positionalId(individual);
+      const std::string_view id = p.id && !p.id->empty() ? std::string_view(*p.id) : positionalId(individual);
       // A copy's dates are its target's, which are checked there.
       if (p.target == kNone) {
         for (auto [text, kind] : {std::pair{p.birthText, "birth"sv}, std::pair{p.deathText, "death"sv}}) {
@@ -363,7 +382,7 @@ class Spotter {
       if (links == 0 && !p.hyperlink && !(e && e->linkedElsewhere) && !p.label && individuals > 1) {
         report(id, nameOf(&individual, id) + " is not linked to anyone in the family tree");
       }
-      if (p.gender == "P"sv && biological > 0) {
+      if (named(p.gender, "P") && biological > 0) {
         report(id, "A pet is always 'adopted' by a family (" + nameOf(&individual, id) + ")");
       }
     }
@@ -389,18 +408,24 @@ class Spotter {
     return false;
   }
 
-  // IDs seen so far: a linear scan for the few links of a family, a set for
-  // a family with very many.
+  // Individuals seen so far: a linear scan for the few links of a family,
+  // a set for a family with very many. Links whose individual exists compare
+  // by entry; only a dangling ID is compared by its text.
   class SeenSet {
    public:
-    bool insert(std::string_view v) {
+    bool insert(const LinkRecord& r) {
       if (set_.empty() && list_.size() < 32) {
-        if (std::find(list_.begin(), list_.end(), v) != list_.end()) return false;
-        list_.push_back(v);
+        for (const LinkRecord* s : list_) {
+          if (s->individualEntry == r.individualEntry && (r.individualEntry != kNone || s->individual == r.individual))
+            return false;
+        }
+        list_.push_back(&r);
         return true;
       }
-      if (set_.empty()) set_.insert(list_.begin(), list_.end());
-      return set_.insert(v).second;
+      if (set_.empty()) {
+        for (const LinkRecord* s : list_) set_.insert(s->individual);
+      }
+      return set_.insert(r.individual).second;
     }
     void clear() {
       list_.clear();
@@ -408,7 +433,7 @@ class Spotter {
     }
 
    private:
-    std::vector<std::string_view> list_;
+    std::vector<const LinkRecord*> list_;
     std::unordered_set<std::string_view> set_;
   };
 
@@ -416,7 +441,7 @@ class Spotter {
     std::vector<const LinkRecord*> parents, children, existing, distinct;
     SeenSet seen, counted;
     for (const auto& [family, own] : families_) {
-      const std::string id = idOf(*family);
+      const std::string_view id = idOf(*family);
       // Links name the family by its ID.
       const Entry* e = entry(own);
       const LinkRecord* begin = e ? familyLinks_.data() + e->familyBegin : nullptr;
@@ -429,7 +454,7 @@ class Spotter {
         (r->kind == Kind::Parent ? parents : children).push_back(r);
         if (r->kind == Kind::Biological) ++biological;
       }
-      const double lineY = positionY(textView(firstChild(family, "Position")));
+      const double lineY = positionY(textView(childNamed(*family, "Position")));
 
       if (parents.size() > 2) report(id, "The family has " + std::to_string(parents.size()) + " parents");
       if (parents.empty() && !children.empty()) {
@@ -456,7 +481,7 @@ class Spotter {
       }
       seen.clear();
       for (const LinkRecord* r = begin; r != end; ++r) {
-        if (!seen.insert(r->individual)) {
+        if (!seen.insert(*r)) {
           report(r->individual, "Two pedigree links are connecting the same individual with the family");
         }
       }
@@ -466,15 +491,15 @@ class Spotter {
       for (const LinkRecord* r : existing) {
         const Person* p = person(entry(r->individualEntry));
         if (!p) continue;
-        if (p->gender == "F"sv && !mother) mother = p;
-        if (p->gender == "M"sv && !father) father = p;
+        if (named(p->gender, "F") && !mother) mother = p;
+        if (named(p->gender, "M") && !father) father = p;
       }
       // A child linked twice is reported once for that (above), not twice
       // for everything else.
       distinct.clear();
       counted.clear();
       for (const LinkRecord* r : children) {
-        if (counted.insert(r->individual)) distinct.push_back(r);
+        if (counted.insert(*r)) distinct.push_back(r);
       }
       for (const LinkRecord* r : distinct) checkChild(*r, begin, end, lineY, mother, father);
       checkSiblings(distinct);

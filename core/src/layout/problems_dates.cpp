@@ -34,6 +34,8 @@ long long digitsValue(std::string_view digits) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -139,6 +141,9 @@ std::optional<long long> quickDayNumber(std::string_view text, bool* exact) {
       const char digits[2] = {static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10)};
       return keyOf(text.substr(i + 4), std::string_view(digits, 2), day);
     }
+    // Another word of three letters (ABT, BEF, AFT, EST, CAL ...) names no
+    // month, and the year is the last word.
+    if (isLetter(text[i]) && isLetter(text[i + 1]) && isLetter(text[i + 2])) return keyOf(text.substr(i + 4), "", day);
   }
   return keyDay(dateSortKey(text), exact);
 }
