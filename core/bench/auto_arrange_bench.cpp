@@ -89,7 +89,8 @@ void BM_AutoArrangeCousinMarriages(benchmark::State& state) {
   runArrange(state, doc, std::string());
   state.counters["individuals"] = static_cast<double>(doc.individuals().size());
 }
-BENCHMARK(BM_AutoArrangeCousinMarriages)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+// 11,000 and 22,000 people: twice the people should take about twice the time.
+BENCHMARK(BM_AutoArrangeCousinMarriages)->Arg(50)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

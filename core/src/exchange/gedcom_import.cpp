@@ -17,6 +17,7 @@
 #include "tressolind/gedcom.h"
 #include "tressolind/jsformat.h"
 #include "tressolind/layout.h"
+#include "layout/id_index.h"
 
 namespace tressolind {
 
@@ -78,6 +79,7 @@ class Importer {
     }
     // Room for everything up front: the tree is built without regrowing lists.
     people_.reserve(people);
+    personByXref_ = layout::IdIndex(people);
     individuals_.kids.reserve(individuals_.kids.size() + people);
     for (size_t record : tree_.records()) {
       if (tree_.tag(record) == "INDI"sv) addPerson(record);
@@ -167,7 +169,14 @@ class Importer {
     individuals_.appendElement(std::move(made));
     // A repeated cross-reference names the last record that carries it.
     const std::string_view xref = tree_.value(record);
-    if (!xref.empty()) people_[xref] = Person{id, record};
+    if (xref.empty()) return;
+    const int known = personByXref_.find(xref);
+    if (known >= 0) {
+      people_[static_cast<size_t>(known)] = Person{id, record};
+    } else {
+      people_.push_back(Person{id, record});
+      personByXref_.add(xref, static_cast<int>(people_.size()) - 1);
+    }
   }
 
   void setName(XmlElement& person, size_t nameNode) {
@@ -210,8 +219,8 @@ class Importer {
   }
 
   const Person* personAt(std::string_view xref) const {
-    auto found = people_.find(xref);
-    return found == people_.end() ? nullptr : &found->second;
+    const int k = personByXref_.find(xref);
+    return k < 0 ? nullptr : &people_[static_cast<size_t>(k)];
   }
 
   // The kind of a child's link to the family: its FAMC line's pedigree, or
@@ -299,7 +308,9 @@ class Importer {
   XmlElement& families_;
   XmlElement& links_;
   std::unordered_map<std::string_view, size_t> notes_;
-  std::unordered_map<std::string_view, Person> people_;
+  // People by cross-reference; the table holds their places in the list.
+  std::vector<Person> people_;
+  layout::IdIndex personByXref_{0};
   size_t personCount_ = 0;
   size_t familyCount_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "layout/auto_arrange_internal.h"
+#include "layout/id_index.h"
 #include "tressolind/layout.h"
 #include "tressolind/text_metrics.h"
 #include "tressolind/values.h"
@@ -21,6 +22,7 @@ using layout::LayoutLink;
 using layout::LayoutModel;
 
 int toInt(double v) { return static_cast<int>(std::llround(v)); }
+
 
 // The text of the first child element with the tag, or of the first such
 // grandchild; "" when there is none. Reads as pathText does, without parsing
@@ -170,7 +172,11 @@ void writeBack(GenoDocument& doc, const LayoutModel& model, const std::vector<ch
     const LayoutItem& it = model.items[i];
     if (!it.isFam) {
       // Whole numbers: the x,y text is written directly (as setPos would).
-      setText(ensurePath(*it.element, "Position"), std::to_string(it.x) + "," + std::to_string(-it.y));
+      XmlElement* position = firstChild(it.element, "Position");
+      std::string text = std::to_string(it.x);
+      text += ',';
+      text += std::to_string(-it.y);
+      setText(position ? *position : ensurePath(*it.element, "Position"), text);
       continue;
     }
     FamGeom geom;
@@ -198,8 +204,6 @@ void autoArrange(GenoDocument& doc, std::string_view mapName, const RectFn& rect
 
   LayoutModel model;
   // Keyed by the elements' own ID texts, which stay put until the write-back.
-  std::unordered_map<std::string_view, int> individualById;
-  std::unordered_map<std::string_view, int> familyById;
   static const std::string kNoId;
   auto idOf = [](const XmlElement* e, const char* name) -> std::string_view {
     const std::string* v = e->attr(name);
@@ -208,17 +212,19 @@ void autoArrange(GenoDocument& doc, std::string_view mapName, const RectFn& rect
   const std::vector<XmlElement*> individuals = doc.individuals();
   const std::vector<XmlElement*> families = doc.families();
   model.items.reserve(individuals.size() + families.size());
+  layout::IdIndex individualById(individuals.size());
+  layout::IdIndex familyById(families.size());
   for (XmlElement* el : individuals) {
     if (!doc.onMap(*el, map)) continue;
     model.items.push_back(individualItem(doc, *el, rectFn));
-    if (!idOf(el, "ID").empty()) individualById.try_emplace(idOf(el, "ID"), static_cast<int>(model.items.size()) - 1);
+    if (!idOf(el, "ID").empty()) individualById.add(idOf(el, "ID"), static_cast<int>(model.items.size()) - 1);
   }
   std::unordered_map<std::string, const XmlElement*> marriages;
   for (const XmlElement* m : doc.list("Marriages", "Marriage")) marriages.try_emplace(m->attrOr("ID"), m);
   for (XmlElement* el : families) {
     if (!doc.onMap(*el, map)) continue;
     model.items.push_back(familyItem(doc, *el, marriages));
-    if (!idOf(el, "ID").empty()) familyById.try_emplace(idOf(el, "ID"), static_cast<int>(model.items.size()) - 1);
+    if (!idOf(el, "ID").empty()) familyById.add(idOf(el, "ID"), static_cast<int>(model.items.size()) - 1);
   }
 
   // A whole map with fewer than three counted objects is left alone. The
@@ -237,10 +243,10 @@ void autoArrange(GenoDocument& doc, std::string_view mapName, const RectFn& rect
     std::unordered_map<const XmlElement*, int> itemByElement;
     for (const std::string& id : *selection) {
       int item = -1;
-      if (const auto found = individualById.find(id); found != individualById.end()) {
-        item = found->second;
-      } else if (const auto fam = familyById.find(id); fam != familyById.end()) {
-        item = fam->second;
+      if (const int person = individualById.find(id); person >= 0) {
+        item = person;
+      } else if (const int fam = familyById.find(id); fam >= 0) {
+        item = fam;
       } else if (id.find('#') != std::string::npos) {
         if (itemByElement.empty()) {
           for (size_t i = 0; i < model.items.size(); ++i) itemByElement.emplace(model.items[i].element, static_cast<int>(i));
@@ -259,18 +265,18 @@ void autoArrange(GenoDocument& doc, std::string_view mapName, const RectFn& rect
   const std::vector<XmlElement*> pedigreeLinks = doc.links();
   model.links.reserve(pedigreeLinks.size());
   for (const XmlElement* pl : pedigreeLinks) {
-    const auto ind = individualById.find(idOf(pl, "Individual"));
-    const auto fam = familyById.find(idOf(pl, "Family"));
-    if (ind == individualById.end() || fam == familyById.end()) continue;
-    const bool indIn = inSet[static_cast<size_t>(ind->second)] != 0;
-    const bool famIn = inSet[static_cast<size_t>(fam->second)] != 0;
+    const int ind = individualById.find(idOf(pl, "Individual"));
+    const int fam = familyById.find(idOf(pl, "Family"));
+    if (ind < 0 || fam < 0) continue;
+    const bool indIn = inSet[static_cast<size_t>(ind)] != 0;
+    const bool famIn = inSet[static_cast<size_t>(fam)] != 0;
     if (indIn && famIn) {
       const int li = static_cast<int>(model.links.size());
-      model.links.push_back(LayoutLink{pedigreeLinkCode(pl->attrOr("PedigreeLink")), ind->second, fam->second});
-      model.items[static_cast<size_t>(ind->second)].links.push_back(li);
-      model.items[static_cast<size_t>(fam->second)].links.push_back(li);
+      model.links.push_back(LayoutLink{pedigreeLinkCode(pl->attrOr("PedigreeLink")), ind, fam});
+      model.items[static_cast<size_t>(ind)].links.push_back(li);
+      model.items[static_cast<size_t>(fam)].links.push_back(li);
     } else if (indIn != famIn) {
-      const int end = indIn ? ind->second : fam->second;
+      const int end = indIn ? ind : fam;
       if (boundary.empty() || (boundary.size() == 1 && boundary.front() != end)) boundary.push_back(end);
     }
   }

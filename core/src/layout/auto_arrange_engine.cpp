@@ -12,12 +12,16 @@
 // occurrence searches only the shorter of the two lists (a person's few
 // families, not a family's many children); the first link between a family and
 // a person is found once when the lists are built; groups are union-find sets
-// that move lazily; families that found nothing to do are not surveyed again
-// until something they depend on changes.
+// that move lazily and keep their bounding box as they grow; a family that
+// must wait knows the level it waits for (or the earlier family of its pivot
+// it waits on) and is not visited again before that, or before something it
+// depends on changes, so families held up by a cycle (cousins who marry) cost
+// nothing while the rest of the tree is assembled.
 #include "layout/auto_arrange_internal.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +30,29 @@
 
 
 namespace tressolind::layout {
+
+namespace {
+
+// The lowest level at which a family's step can do anything, given its
+// counts (see familyStep): while its parents have more open connections than
+// the level allows (one more for a family with a pivot), or its children's
+// and parents' open connections together outweigh the level squared, it
+// waits; a family without parents places its children once their open
+// connections are within the level.
+int readyLevel(bool pivotFamily, int parents, int children, int parentExtra, int childExtra) {
+  if (parents == 0) return children > 0 ? std::max(childExtra, 1) : INT_MAX;
+  int64_t level = std::max(pivotFamily ? parentExtra - 1 : parentExtra, 1);
+  if (children > 0 && parentExtra > 0) {
+    const int64_t e2 = 2 * static_cast<int64_t>(childExtra) * parentExtra;
+    int64_t root = static_cast<int64_t>(std::sqrt(static_cast<double>(e2)));
+    while (root * root > e2) --root;
+    while (root * root < e2) ++root;
+    level = std::max(level, root);
+  }
+  return level > INT_MAX ? INT_MAX : static_cast<int>(level);
+}
+
+}  // namespace
 
 void Engine::run(const std::vector<int>& snapSet) {
   resetFamilies();
@@ -69,7 +96,12 @@ void Engine::makeNodes() {
   inGroup_.assign(count, 0);
   rep_.assign(count, -1);
   members_.resize(count);
-  idleAt_.assign(count, 0);
+  boxOf_.assign(count, IRect{});
+  boxStale_.assign(count, 1);
+  waitUntil_.assign(count, 0);
+  blockedOn_.assign(count, -1);
+  waiting_.assign(count, {});
+  workPos_.assign(count, -1);
   for (size_t n = 0; n < arranged_.size(); ++n) {
     const int i = arranged_[n];
     itemNode_[static_cast<size_t>(i)] = static_cast<int>(n);
@@ -295,11 +327,9 @@ void Engine::unlinkEntry(int owner, int e) {
   Node& nd = raw(owner);
   // What a family decides depends on its own list and its people's counts.
   if (model_.items[static_cast<size_t>(nd.item)].isFam) {
-    idleAt_[static_cast<size_t>(owner)] = 0;
+    touch(owner);
   } else {
-    for (int f = nd.adjHead; f >= 0; f = adjNext_[static_cast<size_t>(f)]) {
-      idleAt_[static_cast<size_t>(adjOther_[static_cast<size_t>(f)])] = 0;
-    }
+    for (int f = nd.adjHead; f >= 0; f = adjNext_[static_cast<size_t>(f)]) touch(adjOther_[static_cast<size_t>(f)]);
   }
   const int prev = adjPrev_[static_cast<size_t>(e)];
   const int next = adjNext_[static_cast<size_t>(e)];
@@ -345,6 +375,9 @@ void Engine::removeOneSided(int a, int b) {
 }
 
 int Engine::find(int n) {
+  // Most nodes hang right under their root (paths are compressed).
+  const int parent = ufParent_[static_cast<size_t>(n)];
+  if (parent == n || ufParent_[static_cast<size_t>(parent)] == parent) return parent;
   int root = n;
   while (ufParent_[static_cast<size_t>(root)] != root) root = ufParent_[static_cast<size_t>(root)];
   path_.clear();
@@ -395,6 +428,8 @@ void Engine::unite(int keep, int other) {
   ufDx_[s] -= ufDx_[b];
   ufDy_[s] -= ufDy_[b];
   ufSize_[b] += ufSize_[s];
+  if (boxStale_[s]) boxStale_[b] = 1;
+  if (!boxStale_[b]) widenRect(boxOf_[b], shiftedRect(boxOf_[s], ufDx_[s], ufDy_[s]));
   if (members_[b].size() < members_[s].size()) std::swap(members_[b], members_[s]);
   members_[b].insert(members_[b].end(), members_[s].begin(), members_[s].end());
   std::vector<int>().swap(members_[s]);
@@ -402,19 +437,46 @@ void Engine::unite(int keep, int other) {
   rep_[s] = -1;
 }
 
+void Engine::startGroup(int n) {
+  // A node outside any group is alone in its set, and caught up with its
+  // moves once read through node().
+  const size_t i = static_cast<size_t>(n);
+  inGroup_[i] = 1;
+  members_[i] = {n};
+  const IRect& rect = node(n).rect;
+  boxOf_[i] = shiftedRect(rect, -ufDx_[i], -ufDy_[i]);
+  boxStale_[i] = isPoint(rect) ? 1 : 0;
+}
+
+void Engine::setRect(int n, const IRect& rect) {
+  Node& nd = node(n);
+  const IRect before = nd.rect;
+  nd.rect = rect;
+  if (!inGroup_[static_cast<size_t>(n)]) return;
+  const size_t r = static_cast<size_t>(find(n));
+  if (boxStale_[r]) return;
+  // A rectangle that only grew widens the group's box; anything else (or a
+  // point, which the measuring fold treats specially) needs a new measure.
+  const bool grew = rect.l <= before.l && rect.t <= before.t && rect.r >= before.r && rect.b >= before.b;
+  if (!grew || isPoint(rect)) {
+    boxStale_[r] = 1;
+    return;
+  }
+  widenRect(boxOf_[r], shiftedRect(rect, -ufDx_[r], -ufDy_[r]));
+}
+
 void Engine::merge(int a, int b) {
   removePair(a, b);
-  coverRect(node(a).rect, node(b).rect);
+  IRect covered = node(a).rect;
+  coverRect(covered, node(b).rect);
+  setRect(a, covered);
   if (!inGroup_[static_cast<size_t>(a)]) {
-    // A node outside any group is alone in its set.
-    inGroup_[static_cast<size_t>(a)] = 1;
-    members_[static_cast<size_t>(a)] = {a};
+    startGroup(a);
     rep_[static_cast<size_t>(a)] = -1;
   }
   const int ra = find(a);
   if (!inGroup_[static_cast<size_t>(b)]) {
-    inGroup_[static_cast<size_t>(b)] = 1;
-    members_[static_cast<size_t>(b)] = {b};
+    startGroup(b);
     unite(ra, b);
   } else {
     const int rb = find(b);
@@ -425,62 +487,145 @@ void Engine::merge(int a, int b) {
 IRect Engine::groupRect(int n) {
   IRect box;
   if (!inGroup_[static_cast<size_t>(n)]) return box;
+  const int root = find(n);
+  const size_t r = static_cast<size_t>(root);
+  if (!boxStale_[r]) return shiftedRect(boxOf_[r], ufDx_[r], ufDy_[r]);
   // Each member's rectangle as sync would leave it, without catching the
   // member and its item up: on a large tree the group holds thousands of
   // members, and they are caught up anyway when next used.
-  const int root = find(n);
-  const size_t r = static_cast<size_t>(root);
+  bool point = false;
   for (int m : members_[r]) {
     find(m);
     const size_t i = static_cast<size_t>(m);
     const int dx = ufDx_[r] + (m == root ? 0 : ufDx_[i]) - appliedX_[i];
     const int dy = ufDy_[r] + (m == root ? 0 : ufDy_[i]) - appliedY_[i];
-    IRect rect = nodes_[i].rect;
-    rect.l += dx;
-    rect.r += dx;
-    rect.t += dy;
-    rect.b += dy;
+    const IRect rect = shiftedRect(nodes_[i].rect, dx, dy);
+    point = point || isPoint(rect);
     coverRect(box, rect);
+  }
+  // Without points the measure is the plain bounding box, which later
+  // growth and merges keep up to date.
+  if (!point) {
+    boxOf_[r] = shiftedRect(box, -ufDx_[r], -ufDy_[r]);
+    boxStale_[r] = 0;
   }
   return box;
 }
 
-void Engine::sweep(std::vector<int> work) {
+void Engine::touch(int family) {
+  const size_t f = static_cast<size_t>(family);
+  if (waitUntil_[f] == 0) return;
+  waitUntil_[f] = 0;
+  if (workPos_[f] >= 0 && blockedOn_[f] < 0) setReady(static_cast<size_t>(workPos_[f]), 0);
+}
+
+int Engine::readyKey(int family) const {
+  const size_t f = static_cast<size_t>(family);
+  if (nodes_[f].adjCount == 0) return INT_MAX;
+  return blockedOn_[f] >= 0 ? INT_MAX - 1 : waitUntil_[f];
+}
+
+void Engine::setReady(size_t pos, int key) {
+  size_t i = pos + readyLeaves_;
+  ready_[i] = key;
+  for (i >>= 1; i > 0; i >>= 1) {
+    const int m = std::min(ready_[2 * i], ready_[2 * i + 1]);
+    if (ready_[i] == m) break;
+    ready_[i] = m;
+  }
+}
+
+int Engine::nextReady(size_t from, int level) const {
+  if (from >= readyLeaves_) return -1;
+  size_t i = from + readyLeaves_;
+  for (;;) {
+    if (ready_[i] <= level) {
+      while (i < readyLeaves_) {
+        i *= 2;
+        if (ready_[i] > level) ++i;
+      }
+      return static_cast<int>(i - readyLeaves_);
+    }
+    // Past this subtree: up while it is a right child, then to its right
+    // neighbour; beyond the root there is nothing left.
+    while (i & 1) i >>= 1;
+    if (i == 0) return -1;
+    ++i;
+  }
+}
+
+// A pass visits the families in order at the current level; any progress
+// resets the level to 1 for the rest of the pass and the passes after it, and
+// a pass without progress raises it. Families that cannot act at the level
+// are passed over without a visit: a visit would only find them waiting.
+void Engine::sweep(const std::vector<int>& work) {
+  readyLeaves_ = 1;
+  while (readyLeaves_ < work.size()) readyLeaves_ *= 2;
+  ready_.assign(2 * readyLeaves_, INT_MAX);
+  // How many families still open have each count: the largest decides
+  // when raising the level cannot help any more.
+  std::vector<int> withCount;
+  int largest = 0;
+  for (size_t k = 0; k < work.size(); ++k) {
+    const int n = work[k];
+    workPos_[static_cast<size_t>(n)] = static_cast<int>(k);
+    const Node& nd = raw(n);
+    if (nd.adjCount == 0) continue;
+    ready_[readyLeaves_ + k] = readyKey(n);
+    if (static_cast<size_t>(nd.adjCount) >= withCount.size()) withCount.resize(static_cast<size_t>(nd.adjCount) + 1);
+    ++withCount[static_cast<size_t>(nd.adjCount)];
+    largest = std::max(largest, nd.adjCount);
+  }
+  for (size_t i = readyLeaves_; i-- > 1;) ready_[i] = std::min(ready_[2 * i], ready_[2 * i + 1]);
   int level = 1;
-  while (!work.empty()) {
-    int maxRemaining = 0;
+  while (largest > 0) {
     bool progress = false;
-    size_t kept = 0;
-    for (size_t k = 0; k < work.size(); ++k) {
-      const int n = work[k];
-      const int before = raw(n).adjCount;
+    for (int k = nextReady(0, level); k >= 0; k = nextReady(static_cast<size_t>(k) + 1, level)) {
+      const int n = work[static_cast<size_t>(k)];
+      const Node& nd = raw(n);
+      const int before = nd.adjCount;
+      blockedBy_ = -1;
       familyStep(n, level);
-      const int after = raw(n).adjCount;
-      if (after > 0) {
-        maxRemaining = std::max(maxRemaining, after);
-        work[kept++] = n;
+      const int after = nd.adjCount;
+      if (blockedBy_ >= 0 && after > 0) {
+        // Nothing happens here, at any level, before that earlier family
+        // of the pivot is complete.
+        blockedOn_[static_cast<size_t>(n)] = blockedBy_;
+        waiting_[static_cast<size_t>(blockedBy_)].push_back(n);
+      }
+      setReady(static_cast<size_t>(k), readyKey(n));
+      if (after == 0) {
+        for (int w : waiting_[static_cast<size_t>(n)]) {
+          blockedOn_[static_cast<size_t>(w)] = -1;
+          const int at = workPos_[static_cast<size_t>(w)];
+          if (at >= 0) setReady(static_cast<size_t>(at), readyKey(w));
+        }
+        std::vector<int>().swap(waiting_[static_cast<size_t>(n)]);
       }
       if (after < before) {
+        --withCount[static_cast<size_t>(before)];
+        if (after > 0) ++withCount[static_cast<size_t>(after)];
         progress = true;
         level = 1;
       }
     }
-    work.resize(kept);
-    if (maxRemaining < 1) break;
+    while (largest > 0 && withCount[static_cast<size_t>(largest)] == 0) --largest;
+    if (largest < 1) break;
     if (!progress) {
       ++level;
-      if (maxRemaining < level) break;
+      if (largest < level) break;
     }
   }
+  for (int n : work) workPos_[static_cast<size_t>(n)] = -1;
 }
 
 void Engine::familyStep(int n, int level) {
   Node& nd = raw(n);
   if (nd.adjCount == 0) return;
-  // A family without a pivot that found nothing to do at this level finds
-  // nothing again until its list or a neighbour's count changes.
+  // A family that found it must wait below some level waits again until its
+  // list or a neighbour's count changes.
   const bool pivotFamily = nd.pivot >= 0;
-  if (!pivotFamily && idleAt_[static_cast<size_t>(n)] == level) return;
+  if (level < waitUntil_[static_cast<size_t>(n)]) return;
   const int a0 = nd.adjCount;
   int parents = 0, children = 0, parentExtra = 0, childExtra = 0;
   int lastOpenParent = -1, lastOpenPartner = -1, lastOpenChild = -1;
@@ -512,7 +657,7 @@ void Engine::familyStep(int n, int level) {
   const bool waits = (children > 0 && parents > 0 && parentExtra > 0 && e2 != l2 && l2 <= e2) ||
                      (parents > 0 && (pivotFamily ? level < parentExtra - 1 : level < parentExtra));
   if (waits) {
-    idleAt_[static_cast<size_t>(n)] = level;
+    waitUntil_[static_cast<size_t>(n)] = readyLevel(pivotFamily, parents, children, parentExtra, childExtra);
     return;
   }
   if (children > 0 && childExtra <= level && !(parents > 0 && parentExtra == 0 && !pivotFamily)) {
@@ -520,7 +665,7 @@ void Engine::familyStep(int n, int level) {
     return;
   }
   if (parents == 0) {
-    idleAt_[static_cast<size_t>(n)] = level;
+    waitUntil_[static_cast<size_t>(n)] = readyLevel(pivotFamily, parents, children, parentExtra, childExtra);
     return;
   }
   if (pivotFamily) {
@@ -533,7 +678,10 @@ void Engine::familyStep(int n, int level) {
 int Engine::pivotIndex(const std::vector<int>& pf, int n) {
   for (size_t j = 0; j < pf.size(); ++j) {
     if (pf[j] == n) return static_cast<int>(j);
-    if (raw(pf[j]).adjCount > 0) return -1;
+    if (raw(pf[j]).adjCount > 0) {
+      blockedBy_ = pf[j];
+      return -1;
+    }
   }
   return -1;
 }

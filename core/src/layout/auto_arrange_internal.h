@@ -22,6 +22,21 @@ inline int nearSnap(int a, int b) { return (a - b < 6 && b - a < 6) ? b : a; }
 inline bool hasChildrenLine(const LayoutItem& f) { return f.by > f.y; }
 inline int minTopWidth(const LayoutItem& f) { return f.textW + 30 > 60 ? f.textW + 30 : 60; }
 void moveItem(LayoutItem& it, int dx, int dy);
+inline IRect shiftedRect(IRect r, int dx, int dy) {
+  r.l += dx;
+  r.r += dx;
+  r.t += dy;
+  r.b += dy;
+  return r;
+}
+inline bool isPoint(const IRect& r) { return r.l == r.r && r.t == r.b; }
+// Widens `a` to cover `b`, both taken as they are.
+inline void widenRect(IRect& a, const IRect& b) {
+  if (b.l < a.l) a.l = b.l;
+  if (b.t < a.t) a.t = b.t;
+  if (b.r > a.r) a.r = b.r;
+  if (b.b > a.b) a.b = b.b;
+}
 IRect familyRect(const LayoutItem& f);
 // Room for the caption above the couple line: only its height counts here.
 IRect familyRectWithTextHeight(const LayoutItem& f);
@@ -130,7 +145,21 @@ class Engine {
 
   void merge(int a, int b);
 
+  // Makes a node outside any group a group of its own.
+  void startGroup(int n);
+
+  // Every change of a node's rectangle goes through here, so that its
+  // group's box stays right.
+  void setRect(int n, const IRect& rect);
+  void coverNodeRect(int n, int other) {
+    IRect rect = node(n).rect;
+    coverRect(rect, node(other).rect);
+    setRect(n, rect);
+  }
+
   // Bounding box of the node rectangles of n's group; zero without a group.
+  // Kept per group as it grows (see setRect), measured afresh only after a
+  // rectangle shrank.
   IRect groupRect(int n);
 
   // Width needed by a row of people (children or parents): the left person's
@@ -140,12 +169,28 @@ class Engine {
 
   // ---- sweeps ---------------------------------------------------------------
 
-  void sweep(std::vector<int> work);
+  void sweep(const std::vector<int>& work);
 
   void familyStep(int n, int level);
 
+  // A family whose lists or whose people's counts change must be surveyed
+  // again at whatever level comes next.
+  void touch(int family);
+  // The family's key in the tree below.
+  int readyKey(int family) const;
+
+  // The sweep's families that may act, by their position in the sweep's
+  // order: a tree of minimums over "the lowest level at which this family may
+  // act" (0 for families that must be surveyed, INT_MAX once finished), so a
+  // sweep jumps straight to the next family with something to do instead of
+  // passing every waiting family again and again.
+  void setReady(size_t pos, int key);
+  // First position at or after `from` whose family may act at `level`, or -1.
+  int nextReady(size_t from, int level) const;
+
   // Index of family n in the pivot's family list, or -1 when an earlier family
-  // of the pivot is still open (they are completed in their order).
+  // of the pivot is still open (they are completed in their order; that
+  // family is then noted in blockedBy_).
   int pivotIndex(const std::vector<int>& pf, int n);
 
   void placeChildren(int n, int lastOpenChild);
@@ -175,10 +220,26 @@ class Engine {
   std::vector<char> inGroup_;
   std::vector<int> rep_;                   // at set roots: the group's representative
   std::vector<std::vector<int>> members_;  // at set roots: the group's nodes
+  // At set roots: the group's box less the root's accumulated move, and
+  // whether it must be measured afresh.
+  std::vector<IRect> boxOf_;
+  std::vector<char> boxStale_;
   std::vector<int> path_;
-  // Families: the level at which their last step found nothing to do, 0 when
-  // something they depend on has changed since.
-  std::vector<int> idleAt_;
+  // Families without a pivot: the lowest level at which their next step can
+  // do anything, known from their last survey; 0 when something they depend
+  // on (their own list, their people's counts) has changed since.
+  std::vector<int> waitUntil_;
+  // The sweep in progress: each family's position in it (-1 outside it) and
+  // the tree over those positions (see setReady).
+  std::vector<int> workPos_;
+  // Families with a pivot that wait for an earlier family of the pivot to be
+  // completed: the family each waits for, and each family's waiters. A step
+  // that returns for that reason says so in blockedBy_.
+  std::vector<int> blockedOn_;
+  std::vector<std::vector<int>> waiting_;
+  int blockedBy_ = -1;
+  std::vector<int> ready_;
+  size_t readyLeaves_ = 0;
   // Adjacency entries: neighbour, list links, the entry of the same link in
   // the neighbour's list, and the first link between the two (families).
   std::vector<int> adjOther_, adjPrev_, adjNext_, adjMirror_, adjLink_;

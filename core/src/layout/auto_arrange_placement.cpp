@@ -100,7 +100,7 @@ void Engine::placeChildren(int n, int lastOpenChild) {
     merge(n, k);
     prev = k;
   }
-  if (lastOpenChild >= 0) coverRect(node(lastOpenChild).rect, node(n).rect);
+  if (lastOpenChild >= 0) coverNodeRect(lastOpenChild, n);
 }
 
 int Engine::parentGap(int n, int s) {
@@ -146,7 +146,7 @@ void Engine::placeParents(int n, int lastOpenParent) {
       f.rect = familyRectWithTextHeight(f);
     }
   }
-  if (lastOpenParent >= 0) coverRect(node(lastOpenParent).rect, node(n).rect);
+  if (lastOpenParent >= 0) coverNodeRect(lastOpenParent, n);
 }
 
 void Engine::placePivotFamily(int n, int level, int a0, int children, int lastOpenPartner) {
@@ -163,7 +163,10 @@ void Engine::placePivotFamily(int n, int level, int a0, int children, int lastOp
       break;
     }
     const Node& e = node(pf[j]);
-    if (e.adjCount > 0) return;
+    if (e.adjCount > 0) {
+      blockedBy_ = pf[j];
+      return;
+    }
     if (e.parents.size() >= 2) previousPartner = g == 2 ? e.parents.front() : e.parents.back();
     for (int p : e.parents) {
       if (p != pivot && a0 > 1) debt += a0 - 1;
@@ -188,7 +191,7 @@ void Engine::placePivotFamily(int n, int level, int a0, int children, int lastOp
       const auto at = std::find(measured.begin(), measured.end(), pivot);
       if (at != measured.end()) *at = previousPartner;
       const IRect box = groupRect(previousPartner);
-      node(previousPartner).rect = box;
+      setRect(previousPartner, box);
     }
   }
   bool extraLeft = i > 0;
@@ -255,10 +258,10 @@ void Engine::placePivotFamily(int n, int level, int a0, int children, int lastOp
   merge(pivot, n);
   const IRect box = groupRect(n);
   for (int j = 0; j <= i; ++j) {
-    for (int p : node(pf[static_cast<size_t>(j)]).parents) node(p).rect = box;
+    for (int p : node(pf[static_cast<size_t>(j)]).parents) setRect(p, box);
   }
   if (lastOpenPartner >= 0) {
-    node(lastOpenPartner).rect = box;
+    setRect(lastOpenPartner, box);
     rep_[static_cast<size_t>(find(n))] = lastOpenPartner;
   }
 }

@@ -4,6 +4,7 @@
 #include "tressolind/text_metrics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
@@ -134,15 +135,23 @@ struct Line {
 };
 
 struct Pass {
-  std::vector<Line> lines;
+  std::vector<Line>* lines = nullptr;  // the lines themselves, when wanted
+  size_t count = 0;
   long long sum = 0;
   int widest = 0;
+  // The narrowest trial width that would end some line elsewhere: below it
+  // every wider trial breaks exactly as this one did.
+  int next = INT_MAX;
 };
 
 // One break pass at trial width u over text with prefix widths pw.
-Pass breakPass(std::u16string_view text, const std::vector<int>& pw, double u) {
+void breakPass(std::u16string_view text, const std::vector<int>& pw, double u, Pass& pass) {
   const size_t n = text.size();
-  Pass pass;
+  if (pass.lines) pass.lines->clear();
+  pass.count = 0;
+  pass.sum = 0;
+  pass.widest = 0;
+  pass.next = INT_MAX;
   size_t s = 0;
   int d = 0;
   while (s < n) {
@@ -156,6 +165,7 @@ Pass breakPass(std::u16string_view text, const std::vector<int>& pw, double u) {
     }
     size_t h = c;
     if (overflow) {
+      pass.next = std::min(pass.next, pw[c] - d);
       // Look back for a place to break: a space ends the search, otherwise the
       // rightmost hyphen, then slash, then punctuation character.
       size_t afterHyphen = 0, afterSlash = 0, afterPunct = 0;
@@ -192,7 +202,8 @@ Pass breakPass(std::u16string_view text, const std::vector<int>& pw, double u) {
     }
     if (h == s) h = s + 1;
     int width = pw[h - 1] - d;
-    pass.lines.push_back({s, h - s});
+    if (pass.lines) pass.lines->push_back({s, h - s});
+    ++pass.count;
     pass.sum += width;
     pass.widest = std::max(pass.widest, width);
     if (h >= n) break;
@@ -205,7 +216,45 @@ Pass breakPass(std::u16string_view text, const std::vector<int>& pw, double u) {
     }
     d = s > 0 ? pw[s - 1] : 0;
   }
-  return pass;
+}
+
+// Breaks non-empty text as wrapText does. Returns the widest line, and the
+// line count through `count`; the lines themselves go to `lines` when given,
+// except when the text stays one line as it is (`lines` is then left empty).
+int wrapLines(std::u16string_view text, int size, double width, int maxLines, std::vector<Line>* lines,
+              size_t& count) {
+  if (!(width >= 8)) width = 8;
+  const std::vector<int> pw = prefixWidths(text, size);
+  const int total = pw.back();
+  if (maxLines == 1 || total <= width) {
+    count = 1;
+    return total;
+  }
+
+  const int hardBreaks = static_cast<int>(std::count(text.begin(), text.end(), u'\n'));
+  const int limit = maxLines > 0 ? std::max(maxLines, hardBreaks) : 0;
+  double u = width;
+  Pass pass;
+  pass.lines = lines;
+  for (;;) {
+    breakPass(text, pw, u, pass);
+    if (limit == 0 || static_cast<int>(pass.count) <= limit) break;
+    // Widen by the average overflow per allowed line, at least one pixel.
+    double step = std::trunc((pass.sum - limit * u) / limit);
+    if (step < 1) {
+      u += 1;
+      // The hard line breaks alone already use the limit up.
+      if (limit == hardBreaks) break;
+      // One pixel at a time changes nothing until the trial width reaches
+      // the narrowest overflow: those passes would all come out as this one.
+      while (u < pass.next && !(u > 5000)) u += 1;
+    } else {
+      u += step;
+    }
+    if (u > 5000) break;
+  }
+  count = pass.count;
+  return pass.widest;
 }
 
 template <typename Str>
@@ -289,39 +338,19 @@ double scaledTextWidth(std::string_view utf8, double size) {
 std::optional<WrapResult16> wrapText(std::u16string_view text, int size, double width,
                                      int maxLines, bool padWidth) {
   if (text.empty()) return std::nullopt;
-  if (!(width >= 8)) width = 8;
-  const std::vector<int> pw = prefixWidths(text, size);
-  const int total = pw.back();
-  if (maxLines == 1 || total <= width) {
-    WrapResult16 r = makeResult<std::u16string>(total, size, padWidth);
-    r.lines.emplace_back(text);
-    return r;
-  }
-
-  const int hardBreaks = static_cast<int>(std::count(text.begin(), text.end(), u'\n'));
-  const int limit = maxLines > 0 ? std::max(maxLines, hardBreaks) : 0;
-  double u = width;
-  Pass pass;
-  for (;;) {
-    pass = breakPass(text, pw, u);
-    if (limit == 0 || static_cast<int>(pass.lines.size()) <= limit) break;
-    // Widen by the average overflow per allowed line, at least one pixel.
-    double step = std::trunc((pass.sum - limit * u) / limit);
-    if (step < 1) {
-      u += 1;
-      // The hard line breaks alone already use the limit up.
-      if (limit == hardBreaks) break;
-    } else {
-      u += step;
-    }
-    if (u > 5000) break;
-  }
-
+  std::vector<Line> lines;
+  size_t count = 0;
+  const int widest = wrapLines(text, size, width, maxLines, &lines, count);
   // Lines are cut at the positions the pass measured, so that an empty line or
   // leading spaces after a hard break cannot shift text onto the wrong line.
   // The breaks that end a line are not part of its text.
-  WrapResult16 r = makeResult<std::u16string>(pass.widest, size, padWidth);
-  for (const Line& line : pass.lines) {
+  WrapResult16 r = makeResult<std::u16string>(widest, size, padWidth);
+  if (lines.empty()) {
+    r.lines.emplace_back(text);
+    return r;
+  }
+  r.lines.reserve(lines.size());
+  for (const Line& line : lines) {
     std::u16string_view part = text.substr(line.start, line.length);
     while (!part.empty() && (part.back() == u'\n' || part.back() == u'\r')) part.remove_suffix(1);
     r.lines.emplace_back(part);
@@ -362,14 +391,15 @@ std::vector<Rect> labelExtents(const LabelInfo& label) {
                      static_cast<double>(q + tw), static_cast<double>(b)});
   }
 
-  // Name block below the symbol.
-  std::optional<WrapResult> name = wrapText(label.name, f, 4.0 * n, label.lines & 7, true);
-  if (name) {
+  // Name block below the symbol: only its size is needed, not its lines.
+  const std::u16string name = toUtf16(label.name);
+  if (!name.empty()) {
+    size_t count = 0;
+    const int w = wrapLines(name, f, 4.0 * n, label.lines & 7, nullptr, count) + 2;
     const int top = n / 2 + n;
-    const int left = -((name->w + 1) / 2);
-    rects.push_back({static_cast<double>(left), static_cast<double>(top),
-                     static_cast<double>(left + name->w),
-                     static_cast<double>(top + name->lineH * static_cast<int>(name->lines.size()))});
+    const int left = -((w + 1) / 2);
+    rects.push_back({static_cast<double>(left), static_cast<double>(top), static_cast<double>(left + w),
+                     static_cast<double>(top + lineHeight(f) * static_cast<int>(count))});
   }
   return rects;
 }
