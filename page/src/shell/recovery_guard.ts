@@ -4,31 +4,39 @@
 // in the library) must not be written there. While such a document, or one
 // edited from it, is current, the recovery copy is removed instead of written.
 //
-// Undo can bring a protected document back after a plain file was opened, so
-// when protection ends the snapshots then on the undo and redo stacks are
-// remembered, and becoming current again turns protection back on.
-import type { EditorState } from './state';
+// Undo can bring a protected document back after a plain file was opened. The
+// undo journal keeps a label with every whole document it takes away (the
+// number from protectionLabel) and hands it back with the document, so undo
+// and redo put protection back exactly as it was for that document.
 
 let guarding = false;
-let protectedTexts = new Set<string>();
 
 /** The current document came from (or went into) encrypted storage. */
 export function protectCurrentDocument(): void {
   guarding = true;
 }
 
-/** A plain document replaced the current one (an ordinary file was opened). */
-export function endProtection(s: EditorState): void {
-  if (!guarding) return;
+/**
+ * A plain document replaced the current one (an ordinary file was opened or
+ * imported). A protected document left behind on the undo stack keeps its
+ * label there. The argument is accepted for the callers that pass the state.
+ */
+export function endProtection(_s?: unknown): void {
   guarding = false;
-  // Whatever is on the stacks now may be an earlier state of the protected
-  // document; snapshots that have already left the stacks cannot come back.
-  protectedTexts = new Set([...s.undoStack, ...s.redoStack]);
 }
 
-/** Whether the recovery copy may hold this XML text of the current document. */
-export function recoveryAllowed(xml: string): boolean {
-  if (!guarding && protectedTexts.size > 0 && protectedTexts.has(xml)) guarding = true;
+/** The label the undo journal keeps with the current document when it is replaced. */
+export function protectionLabel(): number {
+  return guarding ? 1 : 0;
+}
+
+/** Undo or redo brought back a whole document with this label. */
+export function restoreProtection(label: number): void {
+  guarding = label === 1;
+}
+
+/** Whether the recovery copy may hold the current document. */
+export function recoveryAllowed(): boolean {
   return !guarding;
 }
 

@@ -1,7 +1,7 @@
 // What the editor keeps in the web view's local storage: a recovery copy of
 // the document and the preferences. Storage may be missing, full or hold text
 // that is not JSON; every such failure is ignored, so editing always goes on.
-import { DEFAULT_PAGE_LAYOUT, DEFAULT_TOOLBARS, hasState, state, type EditorState } from './state';
+import { DEFAULT_PAGE_LAYOUT, DEFAULT_TOOLBARS, hasState, noteOutsideChange, state, type EditorState } from './state';
 import { recoveryAllowed } from './recovery_guard';
 
 export const RECOVERY_KEY = 'tressolind:last';
@@ -48,11 +48,93 @@ export function readRecovery(): RecoveryCopy | undefined {
   return { xml: value.xml, name: typeof value.name === 'string' ? value.name : undefined };
 }
 
-/** Writes the recovery copy, or removes it when keeping one is off. */
+// Writing the recovery copy means writing out the whole document, which on a
+// large one takes longer than the edit itself. A small document is written at
+// once; a large one after a pause in the editing (and at the latest a few
+// seconds after the first change waiting), and always before the page is
+// hidden or closed, so what was edited is not lost.
+
+/** Documents with at most this many objects are written at once. */
+const WRITE_AT_ONCE_OBJECTS = 1500;
+/** The pause in the editing after which a waiting copy is written. */
+const PAUSE_MS = 1000;
+/** The longest a copy waits while the editing goes on. */
+const LONGEST_WAIT_MS = 5000;
+
+let waiting: ReturnType<typeof setTimeout> | undefined;
+let waitingSince = 0;
+let flushOnLeave = false;
+
+/**
+ * Writes the recovery copy (or removes it when keeping one is off), after the
+ * document was changed outside an undo step or the document name changed.
+ */
 export function storeRecovery(): void {
   if (!hasState()) return;
+  noteOutsideChange();
+  storeRecoveryOfStep();
+}
+
+/** As storeRecovery, after a transaction, an undo or a redo. */
+export function storeRecoveryOfStep(): void {
+  if (!hasState()) return;
   const s = state();
-  if (!s.keepRecovery) {
+  // A document from encrypted storage never goes into local storage as plain XML.
+  if (!s.keepRecovery || !recoveryAllowed()) {
+    cancelWaiting();
+    remove(RECOVERY_KEY);
+    return;
+  }
+  let objects = 0;
+  try {
+    objects = s.core.topLevelObjectCount(s.document);
+  } catch {
+    // Unknown size: written at once.
+  }
+  if (objects <= WRITE_AT_ONCE_OBJECTS) {
+    cancelWaiting();
+    writeRecovery();
+    return;
+  }
+  const now = Date.now();
+  if (waiting === undefined) waitingSince = now;
+  else clearTimeout(waiting);
+  waiting = setTimeout(flushRecovery, Math.max(0, Math.min(PAUSE_MS, waitingSince + LONGEST_WAIT_MS - now)));
+  listenForLeaving();
+}
+
+/** Whether a recovery copy is waiting to be written. */
+export function recoveryWaiting(): boolean {
+  return waiting !== undefined;
+}
+
+/** Writes a waiting recovery copy now. */
+export function flushRecovery(): void {
+  if (waiting === undefined) return;
+  cancelWaiting();
+  writeRecovery();
+}
+
+function cancelWaiting(): void {
+  if (waiting !== undefined) clearTimeout(waiting);
+  waiting = undefined;
+}
+
+// The page may be closed, reloaded or put away (a mobile browser may then end
+// it without another event): a waiting copy is written at once.
+function listenForLeaving(): void {
+  if (flushOnLeave || typeof window === 'undefined') return;
+  flushOnLeave = true;
+  window.addEventListener('pagehide', flushRecovery);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') flushRecovery();
+  });
+}
+
+function writeRecovery(): void {
+  if (!hasState()) return;
+  const s = state();
+  if (!s.keepRecovery || !recoveryAllowed()) {
     remove(RECOVERY_KEY);
     return;
   }
@@ -60,11 +142,6 @@ export function storeRecovery(): void {
   try {
     xml = s.document.toXml();
   } catch {
-    return;
-  }
-  // A document from encrypted storage never goes into local storage as plain XML.
-  if (!recoveryAllowed(xml)) {
-    remove(RECOVERY_KEY);
     return;
   }
   writeJson(RECOVERY_KEY, { xml, name: s.documentName });
