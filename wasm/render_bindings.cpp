@@ -1,9 +1,12 @@
 // The renderer and the export picture as the page sees them: a GenoMap of a
-// Document drawn as one SVG string, the standalone export picture, and the
-// page rectangles of a print. Only conversions live here.
+// Document drawn as one SVG string (whole, or the editor's view of it), the
+// standalone export picture, the page rectangles of a print, and what the
+// editor asks of a whole map. Only conversions live here.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +46,16 @@ RenderOptions optionsFrom(val given) {
   o.kinship = flagOf(given, "kinship");
   o.smooth = flagOf(given, "smooth");
   o.today = textOf(given, "today");
+  val view = given["view"];
+  if (!view.isNull() && view.typeOf().as<std::string>() == "object") {
+    // A view that is not four numbers leaves the whole map drawn.
+    auto number = [&](const char* name) { val v = view[name]; return v.isNumber() ? v.as<double>() : NAN; };
+    const double x = number("x"), y = number("y"), w = number("w"), h = number("h");
+    if (std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h))
+      o.view = ViewRect{x, y, x + w, y + h};
+  }
+  val scale = given["scale"];
+  if (scale.isNumber()) o.scale = scale.as<double>();
   val medical = given["medical"];
   if (!medical.isUndefined() && !medical.isNull()) {
     o.medical.diagonal = flagOf(medical, "diagonal");
@@ -71,6 +84,81 @@ std::vector<std::string> idsFrom(const val& selection) {
 
 std::string renderMap(const GenoDocument& doc, std::string map, val options, val selection) {
   return guarded([&] { return GenogramRenderer(doc, std::move(map), idsFrom(selection), optionsFrom(options)).render(); });
+}
+
+// What makes two drawings of a document differ other than the view, the
+// selection and the pictures.
+std::string drawingKey(const RenderOptions& o) {
+  std::string key = o.notation;
+  for (bool flag : {o.pictureMode, o.hideEmotional, o.kinship, o.smooth, o.medical.diagonal, o.medical.diamond,
+                    o.medical.brackets})
+    key += flag ? '1' : '0';
+  key += o.today;
+  return key;
+}
+
+// The editor's drawing: ASCII markup written into one buffer the core keeps
+// from drawing to drawing, and read by the page with one TextDecoder straight
+// from memory (no copy through the binding layer's string conversion).
+//
+// With a revision (a number the page changes whenever the document may have
+// changed), the renderer is kept and drawn again while the document, its
+// revision, the map and the options stay the same: panning, zooming and
+// selecting then skip building its indexes and bounds.
+struct KeptRenderer {
+  const GenoDocument* doc = nullptr;
+  double revision = 0;
+  std::string map, key;
+  std::unique_ptr<GenogramRenderer> renderer;
+};
+
+val renderViewKept(const GenoDocument& doc, std::string map, val options, val selection, val revision) {
+  static std::string buffer;
+  static KeptRenderer kept;
+  return guarded([&] {
+    RenderOptions o = optionsFrom(std::move(options));
+    o.ascii = true;
+    const bool keep = revision.isNumber();
+    const double r = keep ? revision.as<double>() : 0;
+    const std::string key = drawingKey(o);
+    if (keep) {
+      const bool same = kept.renderer && kept.doc == &doc && kept.revision == r && kept.map == map && kept.key == key;
+      try {
+        if (same) {
+          kept.renderer->setSelection(idsFrom(selection));
+          kept.renderer->setView(o.view, o.scale);
+          kept.renderer->setPictures(std::move(o.pictures));
+        } else {
+          kept.renderer.reset();
+          kept.renderer = std::make_unique<GenogramRenderer>(doc, map, idsFrom(selection), std::move(o));
+          kept.doc = &doc;
+          kept.revision = r;
+          kept.map = std::move(map);
+          kept.key = key;
+        }
+        kept.renderer->renderInto(buffer);
+      } catch (...) {
+        // A drawing that failed part way is not kept.
+        kept.renderer.reset();
+        throw;
+      }
+    } else {
+      GenogramRenderer(doc, std::move(map), idsFrom(selection), std::move(o)).renderInto(buffer);
+    }
+    return tressolind::wasm::toText(buffer);
+  });
+}
+
+val renderViewOf(const GenoDocument& doc, std::string map, val options, val selection) {
+  return renderViewKept(doc, std::move(map), std::move(options), std::move(selection), val::undefined());
+}
+
+val drawnObjectIdsOf(const GenoDocument& doc, std::string map, val kinds) {
+  return guarded([&] { return tressolind::wasm::toArray(drawnObjectIds(doc, map, tressolind::wasm::toStrings(kinds))); });
+}
+
+val inkStrokesInBoxOf(const GenoDocument& doc, std::string map, double x1, double y1, double x2, double y2) {
+  return guarded([&] { return tressolind::wasm::toArray(inkStrokesInBox(doc, map, Point{x1, y1}, Point{x2, y2})); });
 }
 
 std::string renderMapPlain(const GenoDocument& doc, std::string map) {
@@ -194,6 +282,10 @@ EMSCRIPTEN_BINDINGS(tressolind_render) {
   function("renderMap", &renderMapPlain);
   function("renderMap", &renderMapWith);
   function("renderMap", &renderMap);
+  function("renderView", &renderViewOf);
+  function("renderView", &renderViewKept);
+  function("drawnObjectIds", &drawnObjectIdsOf);
+  function("inkStrokesInBox", &inkStrokesInBoxOf);
   function("exportPicture", &exportPictureOfPlain);
   function("exportPicture", &exportPictureOf);
   function("paginate", &paginateExtent);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,18 @@ struct MedicalOptions {
   bool brackets = false;  // adopted children in brackets
 };
 
+// A rectangle of the drawing, in canvas orientation (y down).
+struct ViewRect {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool meets(const ViewRect& other) const {
+    return left <= other.right && other.left <= right && top <= other.bottom && other.top <= bottom;
+  }
+};
+
+// Text drawn smaller than this on screen (in pixels) cannot be read and is
+// left out when the drawing knows its scale.
+inline constexpr double kMinTextPixels = 3;
+
 struct RenderOptions {
   std::string notation;  // mcgoldrick, nsgc, genopro; empty: the document's setting
   // Picture ID to image URL; empty function or empty result: no picture.
@@ -44,6 +57,15 @@ struct RenderOptions {
   // Today as an eight-digit key (YYYYMMDD) for the ages of living people;
   // empty: today's date in UTC.
   std::string today;
+  // The editor's view: people, families and relationship lines whose drawing
+  // cannot reach this rectangle are left out. None: the whole map (exports).
+  std::optional<ViewRect> view;
+  // Screen pixels per drawing unit. When set, text that would be drawn below
+  // kMinTextPixels on screen is left out. 0: all text.
+  double scale = 0;
+  // Characters outside ASCII written as numeric character references, so the
+  // markup is plain ASCII (the page decodes it fastest that way).
+  bool ascii = false;
 };
 
 // Drawing geometry of one individual, in canvas orientation (y down).
@@ -72,7 +94,8 @@ std::string routeString(const std::vector<Point>& points);
 // Text content of an SVG element: &, <, > and " as entity references.
 std::string escapeSvgText(std::string_view text);
 
-// Appends what GenogramRenderer::text gives.
+// Appends one `text` element (what GenogramRenderer::text gives, without the
+// level of detail).
 void appendText(std::string& out, double x, double y, std::string_view content, double size,
                 std::string_view colour, std::string_view anchor);
 
@@ -84,6 +107,18 @@ inline void appendAttr(std::string& out, std::string_view name, const char* valu
   appendAttr(out, name, std::string_view(value));
 }
 
+// What the editor asks of a whole map without looking at the drawing (which
+// holds only what is in view):
+// the identifiers of the objects drawn on a GenoMap with one of the given kind
+// classes, in drawing order without repeats. Kinds: "fam" (families), "ind"
+// (individuals) and "ink" (ink strokes); others find nothing.
+std::vector<std::string> drawnObjectIds(const GenoDocument& doc, std::string_view map,
+                                        const std::vector<std::string>& kinds);
+// The ink strokes of a GenoMap whose outline lies wholly inside a rectangle
+// (canvas orientation, corners in any order).
+std::vector<std::string> inkStrokesInBox(const GenoDocument& doc, std::string_view map, Point corner1,
+                                         Point corner2);
+
 class GenogramRenderer {
  public:
   GenogramRenderer(const GenoDocument& doc, std::string map, std::vector<std::string> selection = {},
@@ -91,13 +126,31 @@ class GenogramRenderer {
 
   // The whole SVG fragment.
   std::string render();
+  // The fragment written into `buffer`, which is cleared first. A caller that
+  // draws again and again passes the same buffer, so its memory is reused.
+  void renderInto(std::string& buffer);
+
+  // A renderer kept for drawing the same document again while it does not
+  // change (the editor panning, zooming or selecting): its indexes, geometry,
+  // drawing order and the bounds of its objects are worked out once. These
+  // change what the next drawing shows without starting over.
+  void setSelection(const std::vector<std::string>& selection);
+  void setView(std::optional<ViewRect> view, double scale);
+  void setPictures(std::function<std::string(const std::string&)> pictures);
 
   std::string personKind(const XmlElement& individual) const;
   bool inside(std::string_view id, Point canvasPoint) const;
   std::string idOf(const XmlElement& element) const;
-  // One `text` element: x, y, font-size, fill, stroke="none", text-anchor.
+  // One `text` element: x, y, font-size, fill, stroke="none", text-anchor;
+  // nothing when the text would be too small to read at the drawing's scale.
   std::string text(double x, double y, std::string_view content, double size, std::string_view colour,
                    std::string_view anchor) const;
+  // The same, appended. Member code calling appendText unqualified gets this
+  // one, so every caption of the drawing follows the level of detail.
+  void appendText(std::string& out, double x, double y, std::string_view content, double size,
+                  std::string_view colour, std::string_view anchor) const;
+  // Whether text of this size is drawn at the drawing's scale.
+  bool textShown(double size) const { return minTextSize_ <= 0 || size >= minTextSize_; }
   std::string picUrl(std::string_view pictureId) const;
 
   // ---- state of this drawing (read by every drawing file) ----
@@ -146,6 +199,13 @@ class GenogramRenderer {
   bool nsgc() const { return notation == "nsgc"; }
   bool mcgoldrick() const { return notation == "mcgoldrick"; }
 
+  // ---- culling: whether an object's drawing can reach the view ----
+  // Each errs on the side of drawing: text is allowed its widest glyphs.
+  bool individualMeetsView(const XmlElement& individual);
+  bool familyMeetsView(const XmlElement& family);
+  bool relationshipMeetsView(const XmlElement& relationship);
+  bool culling() const { return opts.view.has_value(); }
+
   // ---- drawing of each kind (appends to `out`) ----
   void drawIndividual(const XmlElement& individual);
   void drawFamily(const XmlElement& family);
@@ -160,6 +220,25 @@ class GenogramRenderer {
   std::string defaultMap_;  // name of the first GenoMap: objects without a GenoMap attribute lie there
   const XmlElement* globalColors_ = nullptr;  // Global/Display/Colors: document default colours
   std::string dateTag_;                       // Global/Display/Tag
+  double minTextSize_ = 0;                    // smallest font size drawn; 0: all
+  // Bounds of people, families and relationship lines with all their text,
+  // worked out when first needed and kept while the renderer is.
+  mutable std::unordered_map<const XmlElement*, ViewRect> bounds_;
+  // The objects of this map in drawing order, gathered at the first drawing.
+  struct DrawingOrder {
+    std::vector<const XmlElement*> households, shapes, entities, labels, families, individuals, specials, ink;
+  };
+  std::optional<DrawingOrder> order_;
+  const DrawingOrder& drawingOrder();
+  bool meetsView(const XmlElement& element, ViewRect (GenogramRenderer::*bounds)(const XmlElement&));
+
+ public:
+  // The boxes tested against the view (each errs on the side of drawing).
+  ViewRect individualBounds(const XmlElement& individual);
+  ViewRect familyBounds(const XmlElement& family);
+  ViewRect relationshipBounds(const XmlElement& relationship);
+
+ private:
   // Line clipping asks for the same person's geometry many times in a row.
   mutable std::string lastGeometryId_;
   mutable const IndGeom* lastGeometry_ = nullptr;

@@ -93,6 +93,53 @@ struct ChildLink {
 
 }  // namespace
 
+bool GenogramRenderer::familyMeetsView(const XmlElement& family) {
+  return meetsView(family, &GenogramRenderer::familyBounds);
+}
+
+ViewRect GenogramRenderer::familyBounds(const XmlElement& family) {
+  const FamGeom fg = doc.famGeom(family);
+  // Document points, y negated, and canvas points widen the box.
+  double left = fg.tl.x, right = fg.tl.x, top = -fg.tl.y, bottom = -fg.tl.y;
+  auto add = [&](double x, double y) {
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  };
+  add(fg.tr.x, -fg.tr.y);
+  add(fg.c.x, -fg.c.y);
+  for (const auto& p : {fg.bl, fg.br, fg.bottom})
+    if (p) add(p->x, -p->y);
+  // Lines run to the partners and children on this map, through the bends of
+  // child links and the stored apex of twins.
+  const std::string famId = family.attrOr("ID");
+  auto linksIt = famId.empty() ? linksByFamily.end() : linksByFamily.find(famId);
+  if (linksIt != linksByFamily.end()) {
+    for (const XmlElement* link : linksIt->second) {
+      const IndGeom* g = geometry(link->attrOr("Individual"));
+      if (!g) continue;
+      add(g->x, g->y - g->h);
+      add(g->x, g->y + g->h);
+      for (const Point& bend : canvasPoints(pathText(link, "Position/Points"))) add(bend.x, bend.y);
+      const std::string twin = link->attrOr("Twin");
+      if (twin.empty()) continue;
+      auto twinIt = elementsById.find(twin);
+      double stored = 0;
+      if (twinIt != elementsById.end() && leadingInteger(pathText(twinIt->second, "Position"), stored))
+        add(stored, g->y);
+    }
+  }
+  // Marks, brackets and the house sit beside the lines; a caption above the
+  // couple line is allowed its widest glyphs.
+  const int size = doc.sizeOf(family);
+  double pad = 30 + 3 * strokeWidth(size);
+  const double f = fontSizeFor(size);
+  const double caption = static_cast<double>(pathText(&family, "DisplayText").size()) * f * 1.5;
+  if (caption > 0) pad = std::max(pad, caption + 3 * f + 30);
+  return ViewRect{left - pad, top - pad, right + pad, bottom + pad};
+}
+
 void GenogramRenderer::drawFamily(const XmlElement& family) {
   const FamGeom fg = doc.famGeom(family);
   const std::string relation = pathText(&family, "Relation");

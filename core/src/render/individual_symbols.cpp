@@ -127,6 +127,47 @@ bool marksOrientation(std::string_view o) {
 
 }  // namespace
 
+bool GenogramRenderer::individualMeetsView(const XmlElement& el) {
+  if (bounds_.count(&el) == 0) {
+    // Most people in view are found from the symbol alone, without measuring.
+    const Point at = doc.pos(el);
+    const double reach = 3 * halfSize(doc.sizeOf(el)) + 40;
+    if (ViewRect{at.x - reach, -at.y - reach, at.x + reach, -at.y + reach}.meets(*opts.view)) return true;
+  }
+  return meetsView(el, &GenogramRenderer::individualBounds);
+}
+
+ViewRect GenogramRenderer::individualBounds(const XmlElement& el) {
+  const Point at = doc.pos(el);
+  const double x = at.x, y = -at.y;
+  const int size = doc.sizeOf(el);
+  const double r = halfSize(size);
+  // The symbol with its frame, brackets and marks beside it.
+  double reach = 3 * r + 40;
+  // The captions, each allowed its widest glyphs and, for the name, a line
+  // per character, whatever the level of detail.
+  const double f = fontSizeFor(size);
+  auto wide = [](size_t bytes, double font) { return static_cast<double>(bytes) * font * 1.5; };
+  const XmlElement& real = realOf(el);
+  reach = std::max(reach, r * 1.5 + 12 + wide(displayNameOf(el).size(), f));
+  const std::string_view tagMode = dateTag_.empty() ? std::string_view("YoB_YoD") : std::string_view(dateTag_);
+  if (tagMode != "Nothing") {
+    std::string birth = pathText(&real, "Birth/Date"), died = pathText(&real, "Death/Date");
+    if (tagMode == "YoB_YoD") birth = yearOf(birth), died = yearOf(died);
+    reach = std::max(reach, 2 * r + wide(birth.size() + died.size() + 4, f));
+  }
+  const XmlElement* display = firstChild(&el, "Display");
+  // The notation line names these values, with a few fixed words.
+  const size_t noted = std::string_view(orEmpty(attrAt(display, "Medical", "Symbol"))).size() +
+                       pathText(&real, "SexualOrientation").size() + pathText(&real, "SexAssignedAtBirth").size() +
+                       pathText(&real, "Death/Cause").size();
+  const std::string gender = genderOf(el);
+  if (noted > 0 || (gender != "M" && gender != "F")) reach = std::max(reach, r + 24 + wide(noted + 40, 8));
+  const size_t marks = std::min<size_t>(pathText(display, "Annotations").size(), 24 * 4);
+  if (marks) reach = std::max(reach, r + 4 + wide(marks, 8));
+  return ViewRect{x - reach, y - reach, x + reach, y + reach};
+}
+
 void GenogramRenderer::drawIndividual(const XmlElement& el) {
   // The geometry built at construction, unless another person has this ID.
   std::string idText = el.attrOr("ID");

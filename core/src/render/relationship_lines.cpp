@@ -266,6 +266,28 @@ void drawEmotionalLine(GenogramRenderer& r, const XmlElement& rel, std::string_v
 
 }  // namespace
 
+bool GenogramRenderer::relationshipMeetsView(const XmlElement& relationship) {
+  return meetsView(relationship, &GenogramRenderer::relationshipBounds);
+}
+
+ViewRect GenogramRenderer::relationshipBounds(const XmlElement& relationship) {
+  std::optional<Route> route = routeOf(*this, relationship);
+  // Not drawn at all: a box that meets nothing.
+  if (!route) return ViewRect{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  double left = route->control.front().x, right = left, top = route->control.front().y, bottom = top;
+  for (const Point& p : route->control) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  // Fanning, rails, zigzags, markers and arrows stay near the line; a smooth
+  // curve through bends may swing out past them.
+  double pad = 40 + std::abs(route->offset);
+  if (opts.smooth && route->control.size() > 2) pad += std::max(right - left, bottom - top) / 2;
+  return ViewRect{left - pad, top - pad, right + pad, bottom + pad};
+}
+
 double GenogramRenderer::pairOffset(const XmlElement& relationship) {
   if (!pairOffsetsBuilt) {
     pairOffsetsBuilt = true;

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
+#include "render/line_geometry.h"
 #include "tressolind/jsformat.h"
 #include "tressolind/symbol_tables.h"
 
@@ -140,6 +142,7 @@ GenogramRenderer::GenogramRenderer(const GenoDocument& d, std::string m, std::ve
   defaultMap_ = doc.defaultMap();
   globalColors_ = findPath(&doc.root(), "Global/Display/Colors");
   dateTag_ = pathText(&doc.root(), "Global/Display/Tag");
+  if (opts.scale > 0 && std::isfinite(opts.scale)) minTextSize_ = kMinTextPixels / opts.scale;
   buildIndexes();
   buildGeometry();
 }
@@ -324,6 +327,11 @@ std::string GenogramRenderer::text(double x, double y, std::string_view content,
   return t;
 }
 
+void GenogramRenderer::appendText(std::string& t, double x, double y, std::string_view content, double size,
+                                  std::string_view colour, std::string_view anchor) const {
+  if (textShown(size)) tressolind::appendText(t, x, y, content, size, colour, anchor);
+}
+
 void appendText(std::string& t, double x, double y, std::string_view content, double size, std::string_view colour,
                 std::string_view anchor) {
   t += "<text";
@@ -367,37 +375,212 @@ double GenogramRenderer::strokeWidth(int sizeCode) const { return strokeWidthFor
 // ---- the drawing ----------------------------------------------------------
 
 std::string GenogramRenderer::render() {
-  out.clear();
-  out.reserve(ind.size() * 1400 + 4096);
+  std::string svg;
+  renderInto(svg);
+  return svg;
+}
 
+namespace {
+
+// Rewrites every character outside ASCII as a numeric character reference
+// (&#233;), in place in the string's own memory. Invalid UTF-8 becomes
+// U+FFFD, as a UTF-8 decoder would read it. Markup characters are never above
+// 0x7F, so only text and attribute values change, and both read back the same.
+void toAsciiMarkup(std::string& s) {
+  struct Sequence {
+    size_t at, length;
+    uint32_t code;
+  };
+  std::vector<Sequence> found;
+  size_t grow = 0;
+  const size_t n = s.size();
+  auto cont = [&](size_t i) { return i < n && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; };
+  auto low6 = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i]) & 0x3F); };
+  auto digitsOf = [](uint32_t v) {
+    size_t d = 1;
+    while (v >= 10) v /= 10, ++d;
+    return d;
+  };
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    Sequence q{i, 1, 0xFFFD};
+    if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
+      q = {i, 2, ((c & 0x1Fu) << 6) | low6(i + 1)};
+    } else if (c >= 0xE0 && c <= 0xEF && cont(i + 1) && cont(i + 2)) {
+      uint32_t v = ((c & 0x0Fu) << 12) | (low6(i + 1) << 6) | low6(i + 2);
+      if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) q = {i, 3, v};
+    } else if (c >= 0xF0 && c <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+      uint32_t v = ((c & 0x07u) << 18) | (low6(i + 1) << 12) | (low6(i + 2) << 6) | low6(i + 3);
+      if (v >= 0x10000 && v <= 0x10FFFF) q = {i, 4, v};
+    }
+    found.push_back(q);
+    grow += 3 + digitsOf(q.code) - q.length;  // "&#" digits ";" replaces the bytes
+    i += q.length;
+  }
+  if (found.empty()) return;
+  s.resize(n + grow);
+  // From the back: each run of ASCII moves right by what the references
+  // before it add, then the reference is written in front of it.
+  size_t write = n + grow;
+  size_t read = n;
+  for (size_t k = found.size(); k-- > 0;) {
+    const Sequence& q = found[k];
+    const size_t tail = read - (q.at + q.length);
+    write -= tail;
+    std::memmove(s.data() + write, s.data() + q.at + q.length, tail);
+    char reference[16] = {'&', '#'};
+    char* end = std::to_chars(reference + 2, reference + sizeof reference, q.code).ptr;
+    *end++ = ';';
+    const size_t length = static_cast<size_t>(end - reference);
+    write -= length;
+    std::memcpy(s.data() + write, reference, length);
+    read = q.at;
+  }
+}
+
+}  // namespace
+
+const GenogramRenderer::DrawingOrder& GenogramRenderer::drawingOrder() {
+  if (order_) return *order_;
   auto onThisMap = [&](const std::vector<XmlElement*>& all) {
     std::vector<const XmlElement*> r;
     for (const XmlElement* e : all)
       if (onMap(*e)) r.push_back(e);
     return r;
   };
+  DrawingOrder o;
+  o.households = onThisMap(doc.households());
+  std::vector<const XmlElement*> shapes;
+  for (const XmlElement* e : onThisMap(doc.shapes())) (e->attrOr("Ink") == "Y" ? o.ink : shapes).push_back(e);
+  o.shapes = byZ(std::move(shapes));
+  o.ink = byZ(std::move(o.ink));
+  o.entities = byZ(onThisMap(doc.socialEntities()));
+  o.labels = byZ(onThisMap(doc.labels()));
+  o.families = byZ(onThisMap(doc.families()));
+  o.individuals = byZ(onThisMap(doc.individuals()));
+  o.specials = onThisMap(doc.specialSymbols());
+  for (const XmlElement* e : onThisMap(doc.secrets())) o.specials.push_back(e);
+  order_ = std::move(o);
+  return *order_;
+}
 
-  for (const XmlElement* e : onThisMap(doc.households())) drawHousehold(*e);
+bool GenogramRenderer::meetsView(const XmlElement& element, ViewRect (GenogramRenderer::*bounds)(const XmlElement&)) {
+  auto it = bounds_.find(&element);
+  if (it == bounds_.end()) it = bounds_.emplace(&element, (this->*bounds)(element)).first;
+  return it->second.meets(*opts.view);
+}
 
-  std::vector<const XmlElement*> shapes, ink;
-  for (const XmlElement* e : onThisMap(doc.shapes())) (e->attrOr("Ink") == "Y" ? ink : shapes).push_back(e);
-  for (const XmlElement* e : byZ(std::move(shapes))) drawShape(*e);
+void GenogramRenderer::setSelection(const std::vector<std::string>& selection) {
+  sel = std::unordered_set<std::string>(selection.begin(), selection.end());
+}
 
-  for (const XmlElement* e : byZ(onThisMap(doc.socialEntities()))) drawBox(*e, "entity");
-  for (const XmlElement* e : byZ(onThisMap(doc.labels()))) drawBox(*e, "label");
-  for (const XmlElement* e : byZ(onThisMap(doc.families()))) drawFamily(*e);
+void GenogramRenderer::setView(std::optional<ViewRect> view, double scale) {
+  opts.view = view;
+  opts.scale = scale;
+  minTextSize_ = scale > 0 && std::isfinite(scale) ? kMinTextPixels / scale : 0;
+}
 
-  for (const XmlElement* e : doc.socialRel()) drawSocialRelationship(*e);
+void GenogramRenderer::setPictures(std::function<std::string(const std::string&)> pictures) {
+  opts.pictures = std::move(pictures);
+}
+
+void GenogramRenderer::renderInto(std::string& buffer) {
+  // The drawing is built in `out`; the caller's buffer lends it its memory.
+  out.swap(buffer);
+  out.clear();
+  if (!culling()) out.reserve(ind.size() * 1400 + 4096);
+  const DrawingOrder& order = drawingOrder();
+
+  for (const XmlElement* e : order.households) drawHousehold(*e);
+  for (const XmlElement* e : order.shapes) drawShape(*e);
+  for (const XmlElement* e : order.entities) drawBox(*e, "entity");
+  for (const XmlElement* e : order.labels) drawBox(*e, "label");
+
+  // People, families and relationship lines are what a large map is made of:
+  // with a view, those whose drawing cannot reach it are left out. The other
+  // kinds are few and always drawn.
+  const bool cull = culling();
+  for (const XmlElement* e : order.families)
+    if (!cull || familyMeetsView(*e)) drawFamily(*e);
+
+  for (const XmlElement* e : doc.socialRel())
+    if (!cull || relationshipMeetsView(*e)) drawSocialRelationship(*e);
   if (!opts.hideEmotional)
-    for (const XmlElement* e : doc.emotional()) drawEmotionalRelationship(*e);
+    for (const XmlElement* e : doc.emotional())
+      if (!cull || relationshipMeetsView(*e)) drawEmotionalRelationship(*e);
 
-  for (const XmlElement* e : byZ(onThisMap(doc.individuals()))) drawIndividual(*e);
+  for (const XmlElement* e : order.individuals)
+    if (!cull || individualMeetsView(*e)) drawIndividual(*e);
 
-  for (const XmlElement* e : onThisMap(doc.specialSymbols())) drawSpecialSymbol(*e);
-  for (const XmlElement* e : onThisMap(doc.secrets())) drawSpecialSymbol(*e);
+  for (const XmlElement* e : order.specials) drawSpecialSymbol(*e);
+  for (const XmlElement* e : order.ink) drawShape(*e);
+  if (opts.ascii) toAsciiMarkup(out);
+  out.swap(buffer);
+}
 
-  for (const XmlElement* e : byZ(std::move(ink))) drawShape(*e);
-  return out;
+// ---- whole-map queries ------------------------------------------------------
+
+namespace {
+
+bool isInk(const XmlElement& shape) { return shape.attrOr("Ink") == "Y"; }
+
+std::vector<const XmlElement*> onMapOf(const GenoDocument& doc, const std::vector<XmlElement*>& all,
+                                       const std::string& map) {
+  std::vector<const XmlElement*> r;
+  for (const XmlElement* e : all)
+    if (doc.onMap(*e, map)) r.push_back(e);
+  return r;
+}
+
+}  // namespace
+
+std::vector<std::string> drawnObjectIds(const GenoDocument& doc, std::string_view map,
+                                        const std::vector<std::string>& kinds) {
+  const std::string onMap = map.empty() ? doc.activeMap() : std::string(map);
+  auto wanted = [&](std::string_view kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
+  std::vector<std::string> ids;
+  std::unordered_set<std::string> seen;
+  auto add = [&](const XmlElement& e) {
+    std::string id = objectIdentifier(doc, e);
+    if (!id.empty() && seen.insert(id).second) ids.push_back(std::move(id));
+  };
+  // The order the renderer draws them in.
+  if (wanted("fam"))
+    for (const XmlElement* e : byZ(onMapOf(doc, doc.families(), onMap))) add(*e);
+  if (wanted("ind"))
+    for (const XmlElement* e : byZ(onMapOf(doc, doc.individuals(), onMap))) add(*e);
+  if (wanted("ink")) {
+    std::vector<const XmlElement*> ink;
+    for (const XmlElement* e : onMapOf(doc, doc.shapes(), onMap))
+      if (isInk(*e) && canvasPoints(pathText(e, "Position/Points")).size() >= 2) ink.push_back(e);
+    for (const XmlElement* e : byZ(std::move(ink))) add(*e);
+  }
+  return ids;
+}
+
+std::vector<std::string> inkStrokesInBox(const GenoDocument& doc, std::string_view map, Point corner1,
+                                         Point corner2) {
+  const std::string onMap = map.empty() ? doc.activeMap() : std::string(map);
+  const double left = std::min(corner1.x, corner2.x), right = std::max(corner1.x, corner2.x);
+  const double top = std::min(corner1.y, corner2.y), bottom = std::max(corner1.y, corner2.y);
+  std::vector<std::string> ids;
+  for (const XmlElement* e : onMapOf(doc, doc.shapes(), onMap)) {
+    if (!isInk(*e)) continue;
+    const Polyline points = canvasPoints(pathText(e, "Position/Points"));
+    if (points.size() < 2) continue;
+    bool inside = true;
+    for (const Point& p : points)
+      if (p.x < left || p.x > right || p.y < top || p.y > bottom) {
+        inside = false;
+        break;
+      }
+    if (inside) ids.push_back(objectIdentifier(doc, *e));
+  }
+  return ids;
 }
 
 }  // namespace tressolind

@@ -1,5 +1,6 @@
 // Putting the renderer's drawing of a GenoMap into the page. Every redraw
-// renders the whole map, but after an edit only a few objects look different:
+// renders the part of the map in view (view.ts), but after an edit only a few
+// objects look different:
 // the drawing is cut into its top-level elements (one group per object), and
 // only elements whose markup changed are parsed and replaced. Chromium's
 // parsing and layout of thousands of SVG text elements is by far the most
@@ -65,6 +66,11 @@ interface Shown {
 }
 
 const shown = new WeakMap<Element, Shown>();
+
+/** How many top-level elements the last drawing put into a layer. */
+export function drawnElementCount(layer: Element): number {
+  return shown.get(layer)?.nodes.length ?? layer.childElementCount;
+}
 
 /** Parses elements in SVG context; one element per markup string. */
 function parseElements(markup: string[]): Element[] | null {

@@ -237,10 +237,10 @@ function markTool(): void {
   }
 }
 
-/** The identifiers of the ink strokes drawn on the active GenoMap. */
+/** The identifiers of the ink strokes of the active GenoMap, in view or not. */
 function drawnStrokes(): string[] {
-  const ids = Array.from(world()?.querySelectorAll<SVGGElement>('.obj.ink[data-id]') ?? [], (g) => g.dataset.id ?? '');
-  return [...new Set(ids.filter((id) => id !== ''))];
+  const s = state();
+  return s.core.drawnObjectIds(s.document, s.document.activeMap, ['ink']);
 }
 
 /** A press on one of the ink bar's tool, colour or clear buttons. */

@@ -57,7 +57,7 @@ function addButton(): HTMLButtonElement {
  * Brings the active tab fully into view by scrolling the strip only (never
  * the stage or the window, as scrollIntoView could).
  */
-function keepActiveInView(tabs: HTMLElement): void {
+function scrollActiveIntoView(tabs: HTMLElement): void {
   const active = tabs.querySelector<HTMLElement>('[role=tab].on');
   if (!active || tabs.scrollWidth <= tabs.clientWidth) return;
   const add = tabs.querySelector<HTMLElement>('.add');
@@ -69,6 +69,27 @@ function keepActiveInView(tabs: HTMLElement): void {
   const end = start + place.width;
   if (start < tabs.scrollLeft) tabs.scrollLeft = start;
   else if (end > tabs.scrollLeft + right) tabs.scrollLeft = end - right;
+}
+
+/** The tabs and active map the strip was last scrolled for. */
+let scrolledFor = '';
+let scrollPending = false;
+
+/**
+ * Keeps the active tab in view when the tabs or the active map changed. It
+ * measures the strip, so it waits for the next animation frame: measured in
+ * the middle of a redraw, the browser would lay out the whole window (the
+ * drawing included) once for the measurement and again for the frame.
+ */
+function keepActiveInView(tabs: HTMLElement, maps: MapTab[], active: string): void {
+  const key = JSON.stringify([active, maps.map((map) => map.name)]);
+  if (key === scrolledFor || scrollPending) return;
+  scrollPending = true;
+  requestAnimationFrame(() => {
+    scrollPending = false;
+    scrolledFor = key;
+    scrollActiveIntoView(tabs);
+  });
 }
 
 /**
@@ -103,7 +124,7 @@ export function renderMapTabs(): void {
     const people = String(map.people);
     if (count.textContent !== people) count.textContent = people;
   });
-  keepActiveInView(tabs);
+  keepActiveInView(tabs, maps, active);
 }
 
 /** Makes a map the active one: no undo step, selection cleared, recovery copy stored, view fitted. */
@@ -113,8 +134,9 @@ function activate(name: string): void {
   s.document.activeMap = name;
   s.selection = [];
   storeRecovery();
-  redraw();
+  // The view is fitted first, so the one drawing is of the part in view.
   fitToWindow();
+  redraw();
 }
 
 /** Renames a map from its tab; an empty, unchanged or already used name changes nothing. */

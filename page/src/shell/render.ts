@@ -1,11 +1,12 @@
 // Redrawing the whole window from the editor state: the active GenoMap drawn
 // by the core into #world, page boxes, the start card, the status line and
-// the app bar. Nothing is drawn incrementally. Panels, the GenoMap tabs,
-// toolbars and canvas handles of other modules hook in with onRedraw.
+// the app bar. The core draws the part of the map in view (view.ts); when the
+// view moves out of it, the map alone is drawn again. Panels, the GenoMap
+// tabs, toolbars and canvas handles of other modules hook in with onRedraw.
 import type { RenderOptions } from 'tressolind-core';
 import { showDrawing } from './drawing';
-import { applyViewport, activeMapExtent } from './view';
-import { displayedName, layoutFlags, notation, setRedrawer, state } from './state';
+import { applyViewport, activeMapExtent, drawingView, setViewRedrawer } from './view';
+import { displayedName, documentVersion, layoutFlags, notation, setRedrawer, state } from './state';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
@@ -66,11 +67,18 @@ function byId<T extends Element = HTMLElement>(id: string): T | null {
   return document.getElementById(id) as T | null;
 }
 
+/** The renderer's options for the editor's own drawing: the part of the map in view. */
+export function viewRendererOptions(): RenderOptions {
+  return { ...rendererOptions(), ...drawingView() };
+}
+
 function drawMap(world: SVGGElement): void {
   const s = state();
   let svg: string;
   try {
-    svg = s.core.renderMap(s.document, s.document.activeMap, rendererOptions(), s.selection);
+    // The redraw count changes whenever the document may have changed: while
+    // it stays (panning, zooming), the core draws again from what it kept.
+    svg = s.core.renderView(s.document, s.document.activeMap, viewRendererOptions(), s.selection, documentVersion());
   } catch (error) {
     // A document the renderer cannot draw still leaves the editor usable.
     console.error(error);
@@ -171,4 +179,25 @@ export function drawWindow(): void {
   }
 }
 
+let previewing: () => boolean = () => false;
+
+/** The canvas tells whether a drag shows a preview in place of the drawing. */
+export function setPreviewCheck(check: () => boolean): void {
+  previewing = check;
+}
+
+/**
+ * Draws the map again for a view that has moved out of what was drawn: the
+ * drawing and what sits on it (edit handles); panels and toolbars do not
+ * change with the view. A drag that shows a preview draws it again itself.
+ */
+function drawMapForView(): void {
+  const world = byId<SVGGElement>('world');
+  if (!world || previewing()) return;
+  drawMap(world);
+  for (const step of afterDrawing) step();
+  applyViewport(true);
+}
+
 setRedrawer(drawWindow);
+setViewRedrawer(drawMapForView);

@@ -1,7 +1,14 @@
 // The view onto the canvas: the world group's transform, the dot pattern that
 // follows it, zooming and fitting. Documents store y upwards and the canvas
 // has y downwards, so document point (px, py) is drawn at world (px, -py).
+//
+// The core draws only what can be seen: the visible area with one screen of
+// margin on each side, without text too small to read at the scale. This
+// module says which part to draw, and asks for the map to be drawn again
+// (at most once per animation frame) when the view leaves that part or the
+// scale calls for other text.
 import type { Extent } from 'tressolind-core';
+import { drawnElementCount } from './drawing';
 import { state, type Viewport } from './state';
 
 const FIT_MIN = 0.1;
@@ -22,6 +29,95 @@ function canvas(): SVGSVGElement | null {
 function canvasRect(): DOMRect {
   const area = document.getElementById('stage') ?? canvas();
   return area?.getBoundingClientRect() ?? new DOMRect(0, 0, 0, 0);
+}
+
+/**
+ * The canvas's size in pixels without asking the browser for a layout: the
+ * canvas is sized to its stage in pixels (canvas.ts), and its style tells
+ * that size. Before that, the stage's box.
+ */
+function canvasSize(): { width: number; height: number } {
+  const c = canvas();
+  const width = parseFloat(c?.style.width ?? '');
+  const height = parseFloat(c?.style.height ?? '');
+  if (width > 0 && height > 0) return { width, height };
+  const rect = canvasRect();
+  return { width: rect.width, height: rect.height };
+}
+
+// ---- the part of the map that is drawn ---------------------------------------------
+
+/** What the last drawing of the map covered. */
+interface Drawn {
+  /** The drawn rectangle in world coordinates; null: the whole map. */
+  view: Extent | null;
+  /** The scale the drawing's text was chosen for. */
+  scale: number;
+}
+
+let drawnPart: Drawn | null = null;
+let redrawForView: () => void = () => undefined;
+let viewCheckPending = false;
+
+/** Render asks to be called back when the view needs another drawing of the map. */
+export function setViewRedrawer(redrawer: () => void): void {
+  redrawForView = redrawer;
+}
+
+/**
+ * The scale the core chooses text for: the view's scale rounded up to a half
+ * octave, so the drawing changes only when zooming crosses a step, and no
+ * text of 3 pixels or more on screen is ever left out.
+ */
+export function textScale(s: number): number {
+  if (!(s > 0) || !Number.isFinite(s)) return 0;
+  return 2 ** (Math.ceil(Math.log2(s) * 2 - 1e-9) / 2);
+}
+
+/** The visible world rectangle, or null before the canvas has a size. */
+function visibleRect(): Extent | null {
+  const { width, height } = canvasSize();
+  if (!(width > 0 && height > 0)) return null;
+  const v = state().viewport;
+  return { x: v.x, y: v.y, w: width / v.s, h: height / v.s };
+}
+
+/**
+ * The part of the map to draw now, as renderer options: the visible area with
+ * one screen of margin on each side, and the text scale. Remembered as what
+ * is drawn. Before the canvas has a size, the whole map.
+ */
+export function drawingView(): { view?: Extent; scale?: number } {
+  const seen = visibleRect();
+  const scale = textScale(state().viewport.s);
+  if (!seen) {
+    drawnPart = { view: null, scale };
+    return scale > 0 ? { scale } : {};
+  }
+  const view = { x: seen.x - seen.w, y: seen.y - seen.h, w: seen.w * 3, h: seen.h * 3 };
+  drawnPart = { view, scale };
+  return scale > 0 ? { view, scale } : { view };
+}
+
+/** Whether the drawn part still covers the view at its scale. */
+function drawingCoversView(): boolean {
+  if (!drawnPart) return true;
+  if (drawnPart.scale !== textScale(state().viewport.s)) return false;
+  const drawn = drawnPart.view;
+  if (!drawn) return true;
+  const seen = visibleRect();
+  if (!seen) return true;
+  return seen.x >= drawn.x && seen.y >= drawn.y && seen.x + seen.w <= drawn.x + drawn.w && seen.y + seen.h <= drawn.y + drawn.h;
+}
+
+/** Draws the map again at the next animation frame when the view has left what is drawn. */
+function checkDrawnPart(): void {
+  if (viewCheckPending || drawingCoversView()) return;
+  viewCheckPending = true;
+  requestAnimationFrame(() => {
+    viewCheckPending = false;
+    if (!drawingCoversView()) redrawForView();
+  });
 }
 
 /** The bounding box of the active GenoMap's drawing, in world coordinates. */
@@ -59,6 +155,7 @@ function writeViewport(): void {
   const grid = document.getElementById('grid');
   if (grid) grid.style.opacity = String(Math.max(0, Math.min(1, (20 * s - 4) / 8)));
   drawn = { x, y, s };
+  checkDrawnPart();
 }
 
 /**
@@ -74,7 +171,8 @@ export function applyViewport(now = false): void {
   const zoomVal = document.getElementById('zoomVal');
   if (zoomVal) zoomVal.textContent = `${Math.round(v.s * 100)}%`;
   const c = canvas();
-  const large = (document.getElementById('world')?.childElementCount ?? 0) > LARGE_DRAWING;
+  const world = document.getElementById('world');
+  const large = (world ? drawnElementCount(world) : 0) > LARGE_DRAWING;
   if (now || !drawn || !c || !large || v.s === drawn.s) {
     writeViewport();
     return;

@@ -96,14 +96,17 @@ describe('redrawing', { skip: skipBrowser }, () => {
   });
 
   test('on a large map a zoom shows the scaled drawing at once and draws it at the new scale once zooming rests', async () => {
-    // 30 rows of 15 people: more objects than the page redraws at every zoom step.
+    // 30 rows of 15 people: more objects than the page redraws at every zoom
+    // step, close enough together to be drawn all at once at 100 %.
     const people = [];
     for (let i = 0; i < 450; i++) {
-      people.push(`<Individual ID="p${i}"><Gender>${i % 2 ? 'F' : 'M'}</Gender><Position>${(i % 15) * 80},${-Math.floor(i / 15) * 80}</Position></Individual>`);
+      people.push(`<Individual ID="p${i}"><Gender>${i % 2 ? 'F' : 'M'}</Gender><Position>${(i % 15) * 50},${-Math.floor(i / 15) * 50}</Position></Individual>`);
     }
     const xml = `<?xml version="1.0" encoding="UTF-8"?><GenoPro><GenoMaps><GenoMap Name="Main"/></GenoMaps><Individuals>${people.join('')}</Individuals></GenoPro>`;
     await openThroughInput(page, 'large.xml', Buffer.from(xml));
     await runCommand(page, 'zoom:100');
+    // That zoom settles first, so the wheel below starts from a drawing at 100 %.
+    await page.waitForFunction(() => document.getElementById('canvas').style.transform === '');
     const centreOf = (id) =>
       page.locator(`#world g.obj[data-id="${id}"] .hit`).first().evaluate((hit) => {
         const r = hit.getBoundingClientRect();

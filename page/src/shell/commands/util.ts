@@ -14,13 +14,14 @@ export function positionOf(id: string): DocPoint | null {
   return { x: Number(numbers[0]), y: Number(numbers[1]) };
 }
 
-/** The identifiers of the objects drawn on the canvas with one of the given kind classes. */
+/**
+ * The identifiers of the objects the active GenoMap draws with one of the
+ * given kind classes (`fam`, `ind`, `ink`), whether in view or not: the core
+ * answers for the whole map, the canvas holds only what is in view.
+ */
 export function drawnIds(...kinds: string[]): string[] {
-  const world = document.getElementById('world');
-  if (!world) return [];
-  const selector = kinds.map((kind) => `.obj.${kind}[data-id]`).join(',');
-  const ids = Array.from(world.querySelectorAll<Element>(selector), (el) => el.getAttribute('data-id') ?? '');
-  return [...new Set(ids.filter((id) => id !== ''))];
+  const s = state();
+  return s.core.drawnObjectIds(s.document, s.document.activeMap, kinds);
 }
 
 /** The names of the document's GenoMaps, in order. */

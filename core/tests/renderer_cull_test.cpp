@@ -1,0 +1,345 @@
+// The editor's drawing of the part of a map in view: what is left out, what
+// must stay (captions and lines reaching into the view), the level of detail
+// of text, ASCII markup, the reused buffer, and the whole-map queries the
+// editor asks instead of reading its drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tressolind/extents.h"
+#include "tressolind/renderer.h"
+#include "tressolind/synth.h"
+
+namespace tressolind {
+namespace {
+
+GenoDocument docOf(std::string_view body) {
+  std::string xml = "<GenoPro><GenoMaps><GenoMap Name=\"Main\"/><GenoMap Name=\"Other\"/></GenoMaps>";
+  xml += body;
+  xml += "</GenoPro>";
+  return GenoDocument::parse(xml);
+}
+
+std::string person(std::string_view id, int x, int y, std::string_view name = {}, std::string_view extra = {}) {
+  std::string s = "<Individual ID=\"" + std::string(id) + "\"><Position>" + std::to_string(x) + "," +
+                  std::to_string(y) + "</Position><Gender>M</Gender>";
+  if (!name.empty()) s += "<Name><Display>" + std::string(name) + "</Display></Name>";
+  s += extra;
+  return s + "</Individual>";
+}
+
+RenderOptions viewOf(double left, double top, double right, double bottom, double scale = 0) {
+  RenderOptions o;
+  o.today = "20240601";
+  o.view = ViewRect{left, top, right, bottom};
+  o.scale = scale;
+  return o;
+}
+
+// The top-level elements of a drawing by their data-id (the first of each).
+std::map<std::string, std::string> objectsOf(const std::string& svg) {
+  std::map<std::string, std::string> objects;
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = svg.find('<'); i != std::string::npos; i = svg.find('<', i + 1)) {
+    size_t end = svg.find('>', i);
+    if (svg[i + 1] == '/') {
+      if (--depth == 0) {
+        std::string part = svg.substr(start, end + 1 - start);
+        size_t at = part.find("data-id=\"");
+        if (at != std::string::npos) {
+          at += 9;
+          objects.emplace(part.substr(at, part.find('"', at) - at), part);
+        }
+      }
+    } else if (svg[end - 1] != '/') {
+      if (depth++ == 0) start = i;
+    }
+    i = end;
+  }
+  return objects;
+}
+
+std::set<std::string> idsOf(const std::string& svg) {
+  std::set<std::string> ids;
+  for (const auto& [id, markup] : objectsOf(svg)) ids.insert(id);
+  return ids;
+}
+
+// ---- what is left out and what stays -------------------------------------------
+
+TEST(RendererCull, LeavesOutWhatCannotReachTheView) {
+  const std::string longName(60, 'W');
+  GenoDocument doc = docOf(
+      "<Individuals>" + person("near", 0, 0) + person("far", 5000, 0) + person("farBelow", 0, -5000) +
+      // Far to the right, but its unbroken name reaches back into the view.
+      person("wide", 450, 0, longName) +
+      // Far above; its child hangs below the view and the family's lines cross it.
+      person("dad", -3000, 3000) + person("mum", -2900, 3000) + person("kid", 0, -3000) +
+      // Two people far apart on both sides: the line between them crosses the view.
+      person("left", -4000, 0) + person("right", 4000, 0) + person("away1", 5000, 2000) +
+      person("away2", 5100, 2000) +
+      "</Individuals>"
+      "<Families><Family ID=\"fam\"><Position>-2950,2950</Position></Family></Families>"
+      "<PedigreeLinks>"
+      "<PedigreeLink PedigreeLink=\"Parent\" Family=\"fam\" Individual=\"dad\"/>"
+      "<PedigreeLink PedigreeLink=\"Parent\" Family=\"fam\" Individual=\"mum\"/>"
+      "<PedigreeLink PedigreeLink=\"Biological\" Family=\"fam\" Individual=\"kid\"/>"
+      "</PedigreeLinks>"
+      "<EmotionalRelationships>"
+      "<EmotionalRelationship ID=\"across\" Entity1=\"left\" Entity2=\"right\"/>"
+      "<EmotionalRelationship ID=\"elsewhere\" Entity1=\"away1\" Entity2=\"away2\"/>"
+      "</EmotionalRelationships>");
+
+  RenderOptions plain;
+  plain.today = "20240601";
+  const std::set<std::string> all = idsOf(GenogramRenderer(doc, "Main", {}, plain).render());
+  EXPECT_TRUE(all.count("far") && all.count("elsewhere"));
+
+  GenogramRenderer culled(doc, "Main", {}, viewOf(-200, -200, 200, 200));
+  const std::set<std::string> drawn = idsOf(culled.render());
+  for (const char* id : {"near", "wide", "fam", "across"})
+    EXPECT_TRUE(drawn.count(id)) << id << " reaches the view but was left out";
+  for (const char* id : {"far", "farBelow", "dad", "mum", "kid", "away1", "away2", "elsewhere"})
+    EXPECT_FALSE(drawn.count(id)) << id << " cannot reach the view but was drawn";
+}
+
+// Parses the numbers of the attributes that place an element, giving the box
+// its drawing covers (text estimated from its length; paths that are not plain
+// polylines are skipped).
+struct Box {
+  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+  void add(double x, double y) {
+    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  bool empty() const { return left > right; }
+};
+
+std::map<std::string, std::string> attrsOf(std::string_view tag) {
+  std::map<std::string, std::string> attrs;
+  size_t i = tag.find(' ');
+  while (i != std::string_view::npos && i < tag.size()) {
+    size_t eq = tag.find("=\"", i);
+    if (eq == std::string_view::npos) break;
+    size_t close = tag.find('"', eq + 2);
+    std::string name(tag.substr(i + 1, eq - i - 1));
+    name.erase(0, name.find_first_not_of(' '));
+    attrs[name] = std::string(tag.substr(eq + 2, close - eq - 2));
+    i = close + 1;
+  }
+  return attrs;
+}
+
+std::vector<double> numbersIn(const std::string& text) {
+  std::vector<double> out;
+  const char* p = text.c_str();
+  while (*p) {
+    char* end = nullptr;
+    double v = std::strtod(p, &end);
+    if (end != p) {
+      out.push_back(v);
+      p = end;
+    } else {
+      ++p;
+    }
+  }
+  return out;
+}
+
+Box drawnBox(const std::string& markup) {
+  Box box;
+  for (size_t i = markup.find('<'); i != std::string::npos; i = markup.find('<', i + 1)) {
+    size_t end = markup.find('>', i);
+    std::string_view tag(markup.data() + i, end - i);
+    auto a = attrsOf(tag);
+    auto num = [&](const char* name) { return std::atof(a[name].c_str()); };
+    if (tag.starts_with("<rect") || tag.starts_with("<image")) {
+      box.add(num("x"), num("y"));
+      box.add(num("x") + num("width"), num("y") + num("height"));
+    } else if (tag.starts_with("<circle")) {
+      box.add(num("cx") - num("r"), num("cy") - num("r"));
+      box.add(num("cx") + num("r"), num("cy") + num("r"));
+    } else if (tag.starts_with("<path") && a["d"].find_first_not_of("ML0123456789.,-Z ") == std::string::npos) {
+      std::vector<double> n = numbersIn(a["d"]);
+      for (size_t k = 0; k + 1 < n.size(); k += 2) box.add(n[k], n[k + 1]);
+    } else if (tag.starts_with("<text")) {
+      size_t close = markup.find("</text>", end);
+      const double chars = static_cast<double>(close - end - 1), size = num("font-size");
+      box.add(num("x") - chars * size * 0.25, num("y") - size);
+      box.add(num("x") + chars * size * 0.25, num("y"));
+    }
+    i = end;
+  }
+  return box;
+}
+
+// On a synthetic map: every object whose drawing meets the view is drawn, and
+// drawn exactly as in the whole drawing.
+TEST(RendererCull, ObjectsInViewAreDrawnAsInTheWholeMap) {
+  GenoDocument doc = synthesizeDocument(400, 11);
+  const std::string map = doc.defaultMap();
+  RenderOptions plain;
+  plain.today = "20240601";
+  const auto whole = objectsOf(GenogramRenderer(doc, map, {}, plain).render());
+  const Extent e = mapExtent(doc, map);
+  struct Case {
+    const char* name;
+    double fx, fy, fw, fh;  // fractions of the map's extent
+  };
+  const Case cases[] = {
+      {"centre", 0.4, 0.4, 0.2, 0.2},   {"top-left corner", 0, 0, 0.1, 0.1},
+      {"thin row", 0, 0.5, 1, 0.01},     {"thin column", 0.7, 0, 0.005, 1},
+      {"bottom-right", 0.85, 0.85, 0.15, 0.15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ViewRect view{e.x + c.fx * e.w, e.y + c.fy * e.h, e.x + (c.fx + c.fw) * e.w, e.y + (c.fy + c.fh) * e.h};
+    const auto culled =
+        objectsOf(GenogramRenderer(doc, map, {}, viewOf(view.left, view.top, view.right, view.bottom)).render());
+    EXPECT_LT(culled.size(), whole.size());
+    for (const auto& [id, markup] : culled) {
+      auto it = whole.find(id);
+      ASSERT_NE(it, whole.end()) << id;
+      EXPECT_EQ(markup, it->second) << id;
+    }
+    for (const auto& [id, markup] : whole) {
+      const Box b = drawnBox(markup);
+      if (b.empty() || !ViewRect{b.left, b.top, b.right, b.bottom}.meets(view)) continue;
+      EXPECT_TRUE(culled.count(id)) << id << " is seen in the view but was left out";
+    }
+  }
+}
+
+// ---- level of detail ----------------------------------------------------------------
+
+TEST(RendererCull, TextTooSmallToReadIsLeftOut) {
+  GenoDocument doc = docOf("<Individuals>" + person("p", 0, 0, "Anna") +
+                           "</Individuals><Labels><Label ID=\"l\"><Position>0,100</Position>"
+                           "<Text>Note</Text></Label></Labels>");
+  // Size M: names at 11 px, labels at 11 px; 3 screen pixels is the limit.
+  struct Case {
+    double scale;
+    bool text;
+  };
+  for (const Case c : {Case{0, true}, Case{1, true}, Case{0.28, true}, Case{0.27, false}, Case{0.05, false}}) {
+    SCOPED_TRACE(c.scale);
+    RenderOptions o;
+    o.scale = c.scale;
+    const std::string svg = GenogramRenderer(doc, "Main", {}, o).render();
+    EXPECT_EQ(svg.find(">Anna<") != std::string::npos, c.text);
+    EXPECT_EQ(svg.find(">Note<") != std::string::npos, c.text);
+    // The symbols and boxes stay whatever the scale.
+    EXPECT_EQ(idsOf(svg), (std::set<std::string>{"p", "l"}));
+  }
+}
+
+// ---- ASCII markup and the reused buffer -------------------------------------------
+
+TEST(RendererCull, AsciiMarkupReadsBackAsTheText) {
+  GenoDocument doc = docOf("<Individuals>" + person("Zoë", 0, 0, "Zoë Ünal 😀") + "</Individuals>");
+  RenderOptions o;
+  o.today = "20240601";
+  const std::string utf8 = GenogramRenderer(doc, "Main", {}, o).render();
+  o.ascii = true;
+  const std::string ascii = GenogramRenderer(doc, "Main", {}, o).render();
+  EXPECT_TRUE(std::all_of(ascii.begin(), ascii.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+  EXPECT_NE(ascii.find("data-id=\"Zo&#235;\""), std::string::npos);
+  for (const char* text : {"Zo&#235;", "&#220;nal", "&#128512;"})
+    EXPECT_NE(ascii.find(text), std::string::npos) << text;
+  // Replacing each reference by its UTF-8 gives the ordinary drawing back.
+  std::string back = ascii;
+  for (const auto& [ref, text] : std::vector<std::pair<std::string, std::string>>{
+           {"&#235;", "ë"}, {"&#220;", "Ü"}, {"&#128512;", "😀"}}) {
+    for (size_t at; (at = back.find(ref)) != std::string::npos;) back.replace(at, ref.size(), text);
+  }
+  EXPECT_EQ(back, utf8);
+}
+
+TEST(RendererCull, RenderIntoClearsAndReusesTheBuffer) {
+  GenoDocument doc = synthesizeDocument(50, 3);
+  RenderOptions o;
+  o.today = "20240601";
+  const std::string expected = GenogramRenderer(doc, doc.defaultMap(), {}, o).render();
+  std::string buffer(expected.size() * 2, 'x');
+  const char* memory = buffer.data();
+  GenogramRenderer(doc, doc.defaultMap(), {}, o).renderInto(buffer);
+  EXPECT_EQ(buffer, expected);
+  EXPECT_EQ(buffer.data(), memory);  // large enough already: no new allocation
+}
+
+// A renderer kept while the document stays the same draws, after each change
+// of view, scale or selection, exactly what a fresh renderer draws.
+TEST(RendererCull, KeptRendererDrawsAsAFreshOne) {
+  GenoDocument doc = synthesizeDocument(300, 5);
+  const std::string map = doc.defaultMap();
+  const Extent e = mapExtent(doc, map);
+  RenderOptions base;
+  base.today = "20240601";
+  base.ascii = true;
+  GenogramRenderer kept(doc, map, {}, base);
+  const std::string someone = objectsOf(kept.render()).rbegin()->first;
+  struct Step {
+    const char* name;
+    std::optional<ViewRect> view;
+    double scale;
+    std::vector<std::string> selection;
+  };
+  const Step steps[] = {
+      {"left half", ViewRect{e.x, e.y, e.x + e.w / 2, e.y + e.h}, 1, {}},
+      {"zoomed out, one selected", ViewRect{e.x, e.y, e.x + e.w, e.y + e.h}, 0.2, {someone}},
+      {"right edge", ViewRect{e.x + e.w * 0.9, e.y, e.x + e.w, e.y + e.h / 3}, 2, {someone}},
+      {"whole map again", std::nullopt, 0, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    kept.setView(step.view, step.scale);
+    kept.setSelection(step.selection);
+    RenderOptions fresh = base;
+    fresh.view = step.view;
+    fresh.scale = step.scale;
+    std::string buffer;
+    kept.renderInto(buffer);
+    EXPECT_EQ(buffer, GenogramRenderer(doc, map, step.selection, fresh).render());
+  }
+}
+
+// ---- whole-map queries ------------------------------------------------------------
+
+TEST(RendererQueries, DrawnObjectIdsAndInkStrokesInABox) {
+  GenoDocument doc = docOf(
+      "<Individuals>" + person("a", 0, 0) + person("b", 9000, 0) +
+      "<Individual ID=\"o\"><Position GenoMap=\"Other\">0,0</Position></Individual></Individuals>"
+      "<Families><Family ID=\"f\"><Position>0,40</Position></Family></Families>"
+      "<Shapes>"
+      "<Shape ID=\"in\" Ink=\"Y\"><Position><Points>10,-10, 20,-20, 10,-20</Points></Position></Shape>"
+      "<Shape ID=\"part\" Ink=\"Y\"><Position><Points>10,-10, 500,-20</Points></Position></Shape>"
+      "<Shape ID=\"plain\"><Position><Points>10,-10, 20,-20</Points></Position></Shape>"
+      "<Shape ID=\"elsewhere\" Ink=\"Y\"><Position GenoMap=\"Other\"><Points>10,-10, 20,-20</Points></Position>"
+      "</Shape></Shapes>");
+  struct Case {
+    std::vector<std::string> kinds;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {{"ind", "fam"}, {"f", "a", "b"}},  // families are drawn first
+      {{"ind"}, {"a", "b"}},
+      {{"ink"}, {"in", "part"}},
+      {{"label"}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(drawnObjectIds(doc, "Main", c.kinds), c.ids);
+  EXPECT_EQ(drawnObjectIds(doc, "Other", {"ind", "ink"}), (std::vector<std::string>{"o", "elsewhere"}));
+
+  // Strokes wholly inside, corners in any order; y downwards as drawn.
+  EXPECT_EQ(inkStrokesInBox(doc, "Main", Point{30, 0}, Point{0, 30}), (std::vector<std::string>{"in"}));
+  EXPECT_EQ(inkStrokesInBox(doc, "Main", Point{0, 0}, Point{600, 30}), (std::vector<std::string>{"in", "part"}));
+  EXPECT_TRUE(inkStrokesInBox(doc, "Main", Point{15, 0}, Point{600, 30}).empty());
+}
+
+}  // namespace
+}  // namespace tressolind
