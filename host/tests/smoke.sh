@@ -338,6 +338,58 @@ check "print: A4 portrait paper" equals "$(sed -n 's/^Page size: *//p' <<<"$info
 unset TRESSOLIND_TEST_PRINT_PDF
 if [ -n "$id" ]; then close_and_wait "$id" "$pid"; else kill "$pid" 2>/dev/null; fi
 
+# --- photos: a folder linked through the native folder dialog ---------------
+# The launch document names Anna's picture by a path from another computer;
+# the folder holds it under another letter case, another picture and a file
+# that is not a picture. Linking lists the folder; the picture is read when drawn.
+photodoc="$work/Photos.xml"
+cat >"$photodoc" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<GenoPro><GenoMaps><GenoMap Name="Main"/></GenoMaps><Individuals>
+<Individual ID="ind1"><Gender>F</Gender><Position GenoMap="Main">0,0</Position><Pictures Primary="pic1">pic1</Pictures></Individual>
+</Individuals><Pictures><Picture ID="pic1"><Path>C:\Photos\Anna.JPG</Path></Picture></Pictures></GenoPro>
+XML
+photos="$work/My Photos"
+mkdir -p "$photos"
+png='iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=='
+base64 -d <<<"$png" >"$photos/anna.jpg"
+base64 -d <<<"$png" >"$photos/carl.PNG"
+echo 'not a picture' >"$photos/notes.txt"
+export TRESSOLIND_TEST_PROBE="$here/photos_probe.js" TRESSOLIND_TEST_REPORT="$work/photos.json"
+"$bin/tressolind-testhost" "$photodoc" >"$work/photos.log" 2>&1 &
+pid=$!
+id=$(window_of "$pid")
+chooser=$(dialog_named "Open Folder")
+check "photos: the folder dialog opens" test -n "$chooser"
+[ -n "$chooser" ] || sed 's/^/     | /' "$work/photos.log" | grep -v DEBUG | tail -n 20
+if [ -n "$chooser" ]; then
+  sleep 1
+  # Real key events to the focused dialog. It starts on Recent, where a typed
+  # location is not followed: go to the home folder first, then type the
+  # folder into the location field, enter it, and open it.
+  xdotool windowfocus "$chooser"
+  xdotool key alt+Home
+  sleep 0.5
+  xdotool key ctrl+l
+  xdotool type "$photos/"
+  sleep 0.5
+  xdotool key Return
+  sleep 1
+  xdotool key Return
+fi
+check "photos: page reports back" wait_report "$TRESSOLIND_TEST_REPORT"
+if [ -s "$TRESSOLIND_TEST_REPORT" ]; then
+  r="$TRESSOLIND_TEST_REPORT"
+  check "photos: without error" equals "$(field "$r" error)" "undefined"
+  check "photos: opening tells how to show the picture" equals "$(field "$r" notice)" \
+    "1 photos referenced. Use File › Link photo folder… to show them."
+  check "photos: none linked before" equals "$(field "$r" before)" "Photos not linked"
+  check "photos: the folder's pictures are linked" equals "$(field "$r" toast) | $(field "$r" status)" \
+    "2 photos linked | 2 photos linked"
+  check "photos: the picture shows in the symbol" equals "$(field "$r" picture) $(field "$r" decoded)" "blob: 1"
+fi
+if [ -n "$id" ]; then close_and_wait "$id" "$pid"; else kill "$pid" 2>/dev/null; fi
+
 # --- the shipped program starts and closes ----------------------------------
 unset TRESSOLIND_TEST_PROBE TRESSOLIND_TEST_REPORT
 "$bin/tressolind" "$doc" >"$work/shipped.log" 2>&1 &

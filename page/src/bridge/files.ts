@@ -76,7 +76,8 @@ export function joinFolder(folder: string, name: string): string {
   return `${trimmed}${separator}${name}`;
 }
 
-async function readHostFile(path: string, name: string): Promise<File> {
+/** Reads a file the host has admitted, named `name` and typed by its extension. */
+export async function readHostFile(path: string, name: string): Promise<File> {
   const bytes = decodeBytes(await invoke('read_file', { path }));
   return new File([bytes as Uint8Array<ArrayBuffer>], name, { type: mimeTypeFor(name) });
 }
@@ -136,4 +137,33 @@ export function pickFilesWithInput(filters: FileFilter[], options: PickOptions =
     document.body.append(input);
     input.click();
   });
+}
+
+/** A file in a folder chosen through the host, not read yet. */
+export interface FolderFile {
+  name: string;
+  path: string;
+}
+
+/**
+ * Chooses a folder through the host's dialog and lists the files in it (not
+ * recursively) whose extension is one of the filters', without reading them:
+ * a folder of thousands of pictures is indexed at once, and each file is read
+ * only when needed (`readHostFile`). Undefined outside the host, null when
+ * the dialog was cancelled.
+ */
+export async function pickFolderFiles(filters: FileFilter[]): Promise<FolderFile[] | null | undefined> {
+  if (!insideHost()) return undefined;
+  const folders = await invoke('open_dialog', { multiple: false, directory: true });
+  if (folders.length === 0) return null;
+  const wanted = new Set(filters.flatMap((f) => f.extensions.map((e) => e.toLowerCase())));
+  const files: FolderFile[] = [];
+  for (const folder of folders) {
+    for (const entry of await invoke('list_dir', { path: folder })) {
+      if (entry.isFile && wanted.has(extensionOf(entry.name))) {
+        files.push({ name: entry.name, path: joinFolder(folder, entry.name) });
+      }
+    }
+  }
+  return files;
 }

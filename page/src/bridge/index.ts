@@ -2,4 +2,5 @@
 export { hostChannel, insideHost, invoke, type FileFilter } from './host';
 export { initialFiles, listenOpenFile, type LaunchFile } from './launch';
 export { downloadBytes, pickFiles, pickFilesWithInput, saveBytes } from './files';
+export { pickFolderFiles, readHostFile, type FolderFile } from './files';
 export { openExternal } from './external';

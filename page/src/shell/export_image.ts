@@ -189,6 +189,24 @@ export async function readLinkedPhoto(url: string): Promise<Blob> {
   return blob;
 }
 
+/**
+ * Waits for linked photos still being read; true when there were any. Photo
+ * linking registers it: a photo linked through the desktop host is read the
+ * first time it is drawn, so the first drawing of an export may lack it.
+ */
+type PendingPhotos = () => Promise<boolean>;
+let pendingPhotos: PendingPhotos = async () => false;
+
+export function setPendingPhotos(wait: PendingPhotos): void {
+  pendingPhotos = wait;
+}
+
+/** Builds an export once, and again when linked photos it asked for were still being read. */
+export async function withLinkedPhotos<T>(build: () => T): Promise<T> {
+  const first = build();
+  return (await pendingPhotos()) ? build() : first;
+}
+
 /** The export picture of a GenoMap with its linked photos embedded. */
 export async function buildExportPicture(
   core: TressolindCore,
@@ -197,7 +215,7 @@ export async function buildExportPicture(
   options: RenderOptions,
   read: PictureReader = readLinkedPhoto,
 ): Promise<ExportPicture> {
-  const picture = core.exportPicture(doc, map, options);
+  const picture = await withLinkedPhotos(() => core.exportPicture(doc, map, options));
   return { ...picture, svg: await embedPictures(core, picture.svg, read) };
 }
 

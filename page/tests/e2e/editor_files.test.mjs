@@ -139,7 +139,7 @@ describe('opening and saving documents', { skip: skipBrowser }, () => {
     assert.equal(again.bytes.toString('utf8'), xml.bytes.toString('utf8'));
   });
 
-  test('a dropped .gno opens (pictures beside it are ignored); a drop of pictures alone links none here', async () => {
+  test('a dropped .gno opens (pictures beside it are ignored); a drop of pictures alone links them', async () => {
     const gno = Buffer.from(core.frameContainer(new Uint8Array(Buffer.from(SMALL_XML)), new Uint8Array(zlib.deflateRawSync(Buffer.from(SMALL_XML)))));
     await dropFiles(page, '#stage', [
       { name: 'photo.JPG', bytes: Buffer.from([0xff, 0xd8, 0xff]) },
@@ -150,7 +150,7 @@ describe('opening and saving documents', { skip: skipBrowser }, () => {
 
     await clearToast(page);
     await dropFiles(page, '#stage', [{ name: 'photo.png', bytes: Buffer.from([0x89, 0x50]) }]);
-    assert.equal(await toastText(page), '0 photos linked');
+    assert.equal(await toastText(page), '1 photos linked');
     assert.equal((await shown(page)).name, 'Dropped');
   });
 

@@ -96,6 +96,7 @@ describe('document handle', () => {
       individuals: 0,
       families: 0,
       pedigreeLinks: 0,
+      pictures: 0,
       genoMaps: [{ name: 'GenoMap1', objects: 0, people: 0 }],
       activeMap: 'GenoMap1',
     });
@@ -110,6 +111,7 @@ describe('document handle', () => {
       individuals: 3,
       families: 1,
       pedigreeLinks: 2,
+      pictures: 0,
       genoMaps: [
         { name: 'First', objects: 3, people: 1 },
         { name: 'Second', objects: 3, people: 1 },

@@ -5,7 +5,7 @@
 import type { DecodedPicture } from 'tressolind-core';
 import { saveBytes } from '../../bridge';
 import { snapToGrid } from '../canvas_geometry';
-import { exportFileName } from '../export_image';
+import { exportFileName, withLinkedPhotos } from '../export_image';
 import { rendererOptions } from '../render';
 import { exportBaseName, hasState, notation, showToast, state, transact } from '../state';
 import type { Command } from './types';
@@ -46,7 +46,7 @@ export async function decodePicture(href: string): Promise<DecodedPicture | null
 /** The metafile bytes of a GenoMap drawn with the editor's current options. */
 export async function emfBytes(map: string): Promise<Uint8Array> {
   const s = state();
-  const picture = s.core.exportPicture(s.document, map, rendererOptions());
+  const picture = await withLinkedPhotos(() => s.core.exportPicture(s.document, map, rendererOptions()));
   const images: Record<string, DecodedPicture> = {};
   for (const href of s.core.imageHrefs(picture.svg)) {
     const decoded = await decodePicture(href);

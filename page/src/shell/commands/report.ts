@@ -1,6 +1,6 @@
 // The HTML report of the whole document and the wording of its headings.
 import { saveBytes } from '../../bridge';
-import { embedPictures, readLinkedPhoto } from '../export_image';
+import { embedPictures, readLinkedPhoto, withLinkedPhotos } from '../export_image';
 import { showPhraseEditor } from '../phrase_editor';
 import { rendererOptions } from '../render';
 import { exportBaseName, showToast, storePreferences, type EditorState } from '../state';
@@ -27,12 +27,14 @@ async function buildReportHtml(s: EditorState): Promise<string> {
   try {
     // Let the pointer change show before the core works.
     await new Promise((resolve) => setTimeout(resolve, 0));
-    const html = s.core.buildReport(s.document, {
-      title: exportBaseName(),
-      generated: new Date().toLocaleString(),
-      phrases: s.reportPhrases,
-      options: rendererOptions(),
-    });
+    const html = await withLinkedPhotos(() =>
+      s.core.buildReport(s.document, {
+        title: exportBaseName(),
+        generated: new Date().toLocaleString(),
+        phrases: s.reportPhrases,
+        options: rendererOptions(),
+      }),
+    );
     return await embedPictures(s.core, html, readLinkedPhoto);
   } finally {
     root.style.cursor = before;
