@@ -14,6 +14,7 @@
 #include "tressolind/container.h"
 #include "tressolind/document.h"
 #include "tressolind/jsformat.h"
+#include "tressolind/pictures.h"
 #include "tressolind/values.h"
 #include "tressolind/xml.h"
 
@@ -140,6 +141,7 @@ val summary(const GenoDocument& doc) {
     out.set("individuals", static_cast<int>(doc.individuals().size()));
     out.set("families", static_cast<int>(doc.families().size()));
     out.set("pedigreeLinks", static_cast<int>(doc.links().size()));
+    out.set("pictures", pictureCount(doc));
     out.set("genoMaps", maps);
     out.set("activeMap", doc.activeMap());
     return out;

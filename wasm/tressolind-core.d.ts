@@ -34,6 +34,8 @@ declare module 'tressolind-core' {
     individuals: number;
     families: number;
     pedigreeLinks: number;
+    /** `Picture` items of the Pictures collection. */
+    pictures: number;
     genoMaps: GenoMapSummary[];
     activeMap: string;
   }
@@ -153,6 +155,10 @@ declare module 'tressolind-core' {
     smooth?: boolean;
     /** Today as YYYYMMDD for the ages of living people; absent: today in UTC. */
     today?: string;
+    /** Draw only the people, families and relationship lines that can reach this rectangle (y downwards). */
+    view?: Extent;
+    /** Screen pixels per unit: text smaller than 3 pixels on screen is left out. */
+    scale?: number;
   }
 
   /** A rectangle in drawing coordinates (y downwards). */
@@ -181,6 +187,17 @@ declare module 'tressolind-core' {
   export interface TressolindCore {
     /** The SVG fragment of a GenoMap; options as an object or its JSON text; selection as identifiers. */
     renderMap(doc: Document, map: string, options?: RenderOptions | string | null, selection?: string[] | null): string;
+    /**
+     * The editor's drawing of a GenoMap (renderMap with `view` and `scale`), as ASCII markup: other characters as
+     * numeric references. With `revision` (changed by the caller whenever the document may have changed), the core
+     * keeps what it worked out for the document and draws again from it while document, revision, map and options
+     * other than view, scale, selection and pictures stay the same.
+     */
+    renderView(doc: Document, map: string, options: RenderOptions | null, selection: string[] | null, revision?: number): string;
+    /** Identifiers of the objects drawn on a GenoMap with one of the kind classes `fam`, `ind`, `ink`, in drawing order. */
+    drawnObjectIds(doc: Document, map: string, kinds: string[]): string[];
+    /** The ink strokes of a GenoMap lying wholly inside a rectangle (y downwards, corners in any order). */
+    inkStrokesInBox(doc: Document, map: string, x1: number, y1: number, x2: number, y2: number): string[];
     /** The export picture: no hit areas, white background, framed by the map extent. */
     exportPicture(doc: Document, map: string, options?: RenderOptions | string | null): ExportPicture;
     /** Page rectangles printing the extent with the layout. */
@@ -963,5 +980,78 @@ declare module 'tressolind-core' {
      */
     inkToRelationship(doc: Document, ids: string[], from: string, to: string,
                       type: 'family' | 'emotional', kind: string): string;
+  }
+
+  // ---- wasm/photo_bindings.cpp: pictures of people ---------------------------
+
+  export interface TressolindCore {
+    /**
+     * The file names a picture may be linked under, in the order to try them:
+     * its Path text, then the Path's Relative, FileUnique and Report attributes,
+     * each cut to its last component after "/" or "\"; empty ones left out.
+     * Empty when the picture does not exist.
+     */
+    pictureFileNames(doc: Document, pictureId: string): string[];
+    /**
+     * Adds a Picture of the file and makes it the person's main picture, first
+     * in the person's list (a hyperlink copy's target gets it). Returns the
+     * picture's ID; throws "Select a person first." for anything but an individual.
+     */
+    addPictureToPerson(doc: Document, individual: string, fileName: string): string;
+    /** Takes away the person's main picture, keeping the Picture and the list; false when there was none. */
+    removePrimaryPicture(doc: Document, individual: string): boolean;
+  }
+
+  // ---- wasm/undo_bindings.cpp: undo and redo ----------------------------------
+
+  /**
+   * Undo and redo that keep only what each change touched. The journal keeps a
+   * copy of the document as it stood after the last step; every call is handed
+   * the current document. Undo and redo change that document in place. Call
+   * delete() when it is no longer needed.
+   */
+  export interface UndoJournal {
+    /** Starts over with `doc` as the current document: no steps either way. */
+    reset(doc: Document): void;
+    /**
+     * The document was changed outside any step (switching the active map):
+     * the next begin, undo or redo compares it with the journal's copy.
+     */
+    noteOutsideChange(): void;
+    /** Call before a change: makes the copy when missing and takes noted outside changes into it. */
+    begin(doc: Document): boolean;
+    /** Makes the journal's copy of `doc` now, when it is still to be made (work for an idle moment). */
+    prepare(doc: Document): void;
+    /**
+     * One step holding what changed since begin (possibly nothing); empties
+     * redo. The comparison waits for settle, or the next begin, undo or redo.
+     */
+    record(doc: Document): void;
+    /** Makes the comparison of a step recorded and not yet compared (for an idle moment). */
+    settle(doc: Document): void;
+    /** One step for a document replaced as a whole during a change; `label` marks the document left behind. */
+    recordReplacement(label: number): void;
+    /** One step for a document replaced outside a change: `previous` moves into the step and is left empty. */
+    recordOpened(previous: Document, label: number): void;
+    /** One step whose before-image is the whole document `xml`. */
+    recordText(xml: string, label: number): void;
+    /**
+     * Undoes (redoes) the newest step into `doc`. Null when there is none; else
+     * the label of the document now current (`label` unless a whole document
+     * came back).
+     */
+    undo(doc: Document, label: number): number | null;
+    redo(doc: Document, label: number): number | null;
+    undoCount(): number;
+    redoCount(): number;
+    /** Objects kept as images by all steps, for measurements. */
+    imageCount(): number;
+    delete(): void;
+  }
+
+  export interface TressolindCore {
+    UndoJournal: new () => UndoJournal;
+    /** The top-level objects of a document: a cheap measure of its size. */
+    topLevelObjectCount(doc: Document): number;
   }
 }

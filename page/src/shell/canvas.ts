@@ -7,7 +7,6 @@ import type { Document, HandleKind } from 'tressolind-core';
 import { cancelPick, completePick } from './commands/pick';
 import { panelOpen, togglePanel, type CommandRunner } from './controls';
 import {
-  boxInside,
   handleRadius,
   hasMoved,
   isDoubleTap,
@@ -25,8 +24,8 @@ import {
 } from './canvas_geometry';
 import { showDrawing } from './drawing';
 import { onLongPress, swallowNextClick } from './longpress';
-import { onDrawHandles, onRedraw, rendererOptions } from './render';
-import { layoutFlags, redraw, selectedObjects, setSelection, showToast, state, transact } from './state';
+import { onDrawHandles, onRedraw, setPreviewCheck, viewRendererOptions } from './render';
+import { layoutFlags, redraw, redrawSelection, selectedObjects, setSelection, showToast, state, transact } from './state';
 import { applyViewport, screenToWorld, zoomAt } from './view';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
@@ -182,7 +181,7 @@ function preview(current: Drag, change: (scratch: Document) => void): void {
   try {
     scratch = s.core.Document.parse(current.base);
     change(scratch);
-    showDrawing(layer, s.core.renderMap(scratch, s.document.activeMap, rendererOptions(), s.selection));
+    showDrawing(layer, s.core.renderView(scratch, s.document.activeMap, viewRendererOptions(), s.selection));
     current.previewed = true;
     drawHandles();
   } catch (error) {
@@ -219,18 +218,17 @@ function hideMarquee(): void {
   document.getElementById('marquee')?.setAttribute('visibility', 'hidden');
 }
 
-/** Adds the people and families in the world rectangle, and the ink strokes drawn wholly inside it. */
+/**
+ * Adds the people and families in the world rectangle, and the ink strokes
+ * lying wholly inside it; the core answers for the whole map, drawn or not.
+ */
 function selectInBox(a: Point, b: Point): void {
   const s = state();
-  const found = s.core.objectsInBox(s.document, s.document.activeMap, a.x, a.y, b.x, b.y);
-  const rect = spanRect(a, b);
-  const strokes: string[] = [];
-  for (const stroke of world()?.querySelectorAll<SVGGElement>('.obj.ink') ?? []) {
-    const id = stroke.dataset.id;
-    if (id && boxInside(stroke.getBBox(), rect)) strokes.push(id);
-  }
+  const map = s.document.activeMap;
+  const found = s.core.objectsInBox(s.document, map, a.x, a.y, b.x, b.y);
+  const strokes = s.core.inkStrokesInBox(s.document, map, a.x, a.y, b.x, b.y);
   setSelection([...s.selection, ...found, ...strokes]);
-  redraw();
+  redrawSelection();
 }
 
 // ---- actions ------------------------------------------------------------------------
@@ -274,11 +272,11 @@ function openCanvasMenu(clientX: number, clientY: number, target: Element | null
   if (id) {
     if (!s.selection.includes(id)) {
       setSelection([id]);
-      redraw();
+      redrawSelection();
     }
   } else if (s.selection.length > 0) {
     setSelection([]);
-    redraw();
+    redrawSelection();
   }
   canvasMenu(clientX, clientY, screenToWorld(clientX, clientY));
 }
@@ -370,12 +368,12 @@ function onPointerDown(e: PointerEvent): void {
   if (id) {
     if (e.shiftKey || e.ctrlKey || e.metaKey || s.multiSelect) {
       setSelection(s.selection.includes(id) ? s.selection.filter((other) => other !== id) : [...s.selection, id]);
-      redraw();
+      redrawSelection();
       return;
     }
     if (!s.selection.includes(id)) {
       setSelection([id]);
-      redraw();
+      redrawSelection();
     }
     startDrag('move', e, { base: s.document.toXml() });
     return;
@@ -493,7 +491,7 @@ function onPointerUp(e: PointerEvent): void {
       if (moved) break;
       setSelection([]);
       if (flags.touch && panelOpen('right')) togglePanel('right', false);
-      redraw();
+      redrawSelection();
       break;
     case 'bend': {
       const grip = current.grip;
@@ -557,6 +555,7 @@ export function installCanvas(runner: CommandRunner): void {
   run = runner;
   const canvas = canvasElement();
   onDrawHandles(drawHandles);
+  setPreviewCheck(() => drag?.previewed === true);
   onRedraw(() => canvasElement()?.classList.toggle('inking', state().inkMode !== null));
   if (!canvas) return;
   sizeCanvasToStage(canvas);

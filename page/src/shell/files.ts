@@ -105,8 +105,9 @@ export async function openDocumentFile(file: IncomingFile, options: OpenOptions 
   if (fromEncryptedStorage) protectCurrentDocument();
   else endProtection(s);
   storeRecovery();
-  redraw();
+  // The view is fitted first, so the one drawing is of the part in view.
   fitToWindow();
+  redraw();
   if (pictureNotice) pictureNotice();
   else noticePictures();
   // A damaged file opens with what could be read; the user must know before

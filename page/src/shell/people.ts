@@ -7,7 +7,7 @@ import type { CommandRunner } from './controls';
 import { togglePanel } from './controls';
 import { icon } from './icons';
 import { onRedraw } from './render';
-import { centreOn, documentVersion, layoutFlags, redraw, setSelection, showToast, state, storeRecovery } from './state';
+import { centreOn, documentVersion, layoutFlags, redrawSelection, setSelection, showToast, state, storeRecovery } from './state';
 import { positionOf } from './commands/util';
 
 const NO_MATCH = 'No match on this GenoMap';
@@ -53,19 +53,100 @@ function rowElement(row: PeopleRow, selected: boolean): HTMLLIElement {
   return li;
 }
 
-/** Rebuilds the count and the list from the document, the search text and the selection. */
+/** Marks an entry as selected or not, touching it only when that changes. */
+function markEntry(entry: HTMLLIElement | undefined, on: boolean): void {
+  if (!entry || entry.classList.contains('on') === on) return;
+  entry.classList.toggle('on', on);
+  entry.setAttribute('aria-selected', String(on));
+}
+
+/** Whether two rows give the same entry (apart from the selection). */
+function sameEntry(a: PeopleRow, b: PeopleRow): boolean {
+  return a.name === b.name && a.named === b.named && a.years === b.years && a.gender === b.gender;
+}
+
+/**
+ * What the list shows: the listing it was built from and each person's entry.
+ * A redraw after a selection change only marks entries; after an edit, entries
+ * whose row reads the same are kept, so a list of thousands of people is not
+ * built again for a change to one of them.
+ */
+interface Shown {
+  list: HTMLElement;
+  document: unknown;
+  version: number;
+  search: string;
+  rows: Map<string, { row: PeopleRow; entry: HTMLLIElement }>;
+  selected: Set<string>;
+}
+
+let shown: Shown | null = null;
+
+/** Brings the list's children to `entries` in order, moving only what is out of place. */
+function placeEntries(list: HTMLElement, entries: HTMLLIElement[]): void {
+  const keep = new Set<Node>(entries);
+  let cursor = list.firstChild;
+  for (const entry of entries) {
+    while (cursor && !keep.has(cursor)) {
+      const next: ChildNode | null = cursor.nextSibling;
+      cursor.remove();
+      cursor = next;
+    }
+    if (cursor === entry) {
+      cursor = cursor.nextSibling;
+    } else {
+      list.insertBefore(entry, cursor);
+    }
+  }
+  while (cursor) {
+    const next: ChildNode | null = cursor.nextSibling;
+    cursor.remove();
+    cursor = next;
+  }
+}
+
+/** Brings the count and the list up to date with the document, the search text and the selection. */
 export function renderPeople(): void {
   const list = document.getElementById('people');
   const count = document.getElementById('peopleCount');
   if (!list && !count) return;
   const s = state();
-  const listing = s.core.peopleList(s.document, s.peopleSearch, documentVersion());
+  const version = documentVersion();
+  const selected = new Set(s.selection);
+  if (
+    list &&
+    shown &&
+    shown.list === list &&
+    shown.document === s.document &&
+    shown.version === version &&
+    shown.search === s.peopleSearch
+  ) {
+    for (const id of shown.selected) if (!selected.has(id)) markEntry(shown.rows.get(id)?.entry, false);
+    for (const id of selected) if (!shown.selected.has(id)) markEntry(shown.rows.get(id)?.entry, true);
+    shown.selected = selected;
+    return;
+  }
+  const listing = s.core.peopleList(s.document, s.peopleSearch, version);
   if (count) count.textContent = String(listing.total);
   if (!list) return;
-  const selected = new Set(s.selection);
-  const rows = document.createDocumentFragment();
-  for (const row of listing.rows) rows.append(rowElement(row, selected.has(row.id)));
-  list.replaceChildren(rows);
+  const before = shown?.list === list ? shown.rows : new Map<string, { row: PeopleRow; entry: HTMLLIElement }>();
+  const rows = new Map<string, { row: PeopleRow; entry: HTMLLIElement }>();
+  const entries: HTMLLIElement[] = [];
+  for (const row of listing.rows) {
+    const old = before.get(row.id);
+    // An identifier listed twice gets an entry of its own each time.
+    let entry: HTMLLIElement;
+    if (old && !rows.has(row.id) && sameEntry(old.row, row)) {
+      entry = old.entry;
+      markEntry(entry, selected.has(row.id));
+    } else {
+      entry = rowElement(row, selected.has(row.id));
+    }
+    if (!rows.has(row.id)) rows.set(row.id, { row, entry });
+    entries.push(entry);
+  }
+  placeEntries(list, entries);
+  shown = { list, document: s.document, version, search: s.peopleSearch, rows, selected };
 }
 
 /** Clicking a person: show their GenoMap, select only them and bring them to the middle of the view. */
@@ -86,7 +167,7 @@ function showPerson(id: string): void {
     // A Navigator lying over the stage would hide the person it was asked to show.
     togglePanel('left', false);
   } else {
-    redraw();
+    redrawSelection();
   }
   const at = positionOf(id);
   if (at) centreOn(at.x, at.y);
@@ -106,7 +187,7 @@ function selectListed(run: CommandRunner): void {
     return;
   }
   setSelection(ids);
-  redraw();
+  redrawSelection();
   void run('centerSel');
 }
 

@@ -7,7 +7,7 @@ import '../../static/problems.css';
 import type { Problem } from 'tressolind-core';
 import { icon } from './icons';
 import { onRedraw } from './render';
-import { centreOn, documentVersion, redraw, setSelection, state, storeRecovery } from './state';
+import { centreOn, documentVersion, redrawSelection, setSelection, state, storeRecovery } from './state';
 import { positionOf } from './commands/util';
 
 const NO_PROBLEMS =
@@ -122,7 +122,7 @@ export function showProblemObject(id: string): void {
     }
   }
   setSelection([id]);
-  redraw();
+  redrawSelection();
   const at = positionOf(id);
   if (at) centreOn(at.x, at.y);
 }

@@ -3,8 +3,9 @@
 // read-only guard and the toast. Drawing lives in render.ts and the view
 // arithmetic in view.ts; both are reached through the names exported here, so
 // commands, canvas and panels import this one module.
-import type { Document, PageLayout, TressolindCore } from 'tressolind-core';
-import { storeRecovery } from './storage';
+import type { Document, PageLayout, TressolindCore, UndoJournal } from 'tressolind-core';
+import { protectionLabel, restoreProtection } from './recovery_guard';
+import { storeRecoveryOfStep } from './storage';
 
 /** What the canvas shows: world point (x, y) at its top-left, s pixels per unit. */
 export interface Viewport {
@@ -53,9 +54,11 @@ export interface EditorState {
   /** Identifiers of the selected objects, in selection order, without duplicates. */
   selection: string[];
   viewport: Viewport;
-  /** Document XML snapshots, oldest first. */
-  undoStack: string[];
-  redoStack: string[];
+  /** Undo and redo: the core's journal of what each change touched. */
+  readonly journal: UndoJournal;
+  /** The steps undo (redo) can take; only their number is kept here. */
+  readonly undoStack: StepCount;
+  readonly redoStack: StepCount;
   rightTab: RightTab;
   pictureMode: boolean;
   keepRecovery: boolean;
@@ -79,7 +82,12 @@ export interface EditorState {
   peopleSearch: string;
 }
 
-/** Snapshots kept for undo; older ones are dropped. */
+/** The number of steps on an undo or redo stack. */
+export interface StepCount {
+  readonly length: number;
+}
+
+/** Steps kept for undo; older ones are dropped (the journal keeps this limit). */
 export const UNDO_LIMIT = 200;
 export const DEFAULT_DOCUMENT_NAME = 'Untitled.gno';
 export const READ_ONLY_MESSAGE = 'This document is read-only (Edit › Read-Only Protect).';
@@ -121,14 +129,27 @@ export function setLayoutFlags(value: LayoutFlags): void {
 /** Creates the state with its initial values and a blank document (boot only). */
 export function createState(core: TressolindCore): EditorState {
   current?.document.delete();
+  current?.journal.delete();
+  const blank = core.Document.blank();
+  const journal = new core.UndoJournal();
+  journal.reset(blank);
   current = {
     core,
-    document: core.Document.blank(),
+    document: blank,
     documentName: DEFAULT_DOCUMENT_NAME,
     selection: [],
     viewport: { x: -300, y: -200, s: 2 },
-    undoStack: [],
-    redoStack: [],
+    journal,
+    undoStack: {
+      get length() {
+        return journal.undoCount();
+      },
+    },
+    redoStack: {
+      get length() {
+        return journal.redoCount();
+      },
+    },
     rightTab: 'details',
     pictureMode: false,
     keepRecovery: true,
@@ -180,6 +201,16 @@ export function redraw(): void {
   if (current) drawer();
 }
 
+/**
+ * Redraws the window after only the selection (or the view) changed: what
+ * is worked out from the document (the kept drawing's indexes, the People
+ * list's index, the problems) stays valid, so on a large document this is
+ * far cheaper than a redraw after an edit.
+ */
+export function redrawSelection(): void {
+  if (current) drawer();
+}
+
 // ---- read-only ---------------------------------------------------------------
 
 export function isReadOnly(): boolean {
@@ -195,98 +226,185 @@ export function refuseWhenReadOnly(): boolean {
 
 // ---- transactions, undo and redo ---------------------------------------------
 
-/** Records a snapshot for undo, dropping the oldest beyond the limit. */
+// Undo keeps only what each change touched: before a change the journal is
+// told to begin (it holds a copy of the document as it stood after the last
+// step); after it, once the change is drawn, the journal compares the
+// document with that copy and keeps the before- and after-images of the
+// objects that differ. A document replaced as a whole is kept whole, as the
+// step. Undo and redo change the current document in place, so its handle
+// stays the same. Changes made outside transactions (switching maps) are
+// reported through storeRecovery, so no step takes them.
+
+/** True while a transaction's change runs. */
+let changing = false;
+
+/**
+ * Records the whole document `xml` as the state undo returns to. Parsing it
+ * back need not give the very tree the earlier steps were taken on, so they
+ * are dropped with it; the redo stack is emptied.
+ */
 export function pushUndo(xml: string): void {
-  const s = state();
-  s.undoStack.push(xml);
-  if (s.undoStack.length > UNDO_LIMIT) s.undoStack.splice(0, s.undoStack.length - UNDO_LIMIT);
+  state().journal.recordText(xml, protectionLabel());
+}
+
+/** The document was changed outside a transaction (switching maps): the next step leaves that out. */
+export function noteOutsideChange(): void {
+  current?.journal.noteOutsideChange();
 }
 
 /**
- * Runs one undoable change of the document. Refused while read-only. The
- * snapshot is taken before the change runs, so a change that fails part way
- * is undone by one undo; its failure is shown as a toast and the window shows
- * whatever state it left. Returns false when refused or failed.
+ * Runs one undoable change of the document. Refused while read-only. A change
+ * that fails part way is still one step, undone by one undo; its failure is
+ * shown as a toast and the window shows whatever state it left. A change run
+ * inside another one is part of its step. Returns false when refused or failed.
  */
 export function transact(change: (s: EditorState) => void): boolean {
   if (refuseWhenReadOnly()) return false;
   const s = state();
-  pushUndo(s.document.toXml());
-  s.redoStack.length = 0;
+  if (changing) {
+    change(s);
+    return true;
+  }
+  const before = s.document;
   let ok = true;
+  try {
+    s.journal.begin(before);
+  } catch (error) {
+    showToast(messageOf(error));
+    return false;
+  }
+  changing = true;
   try {
     change(s);
   } catch (error) {
     ok = false;
-    showToast(error instanceof Error ? error.message : String(error));
+    showToast(messageOf(error));
+  } finally {
+    changing = false;
   }
-  storeRecovery();
+  try {
+    // A change may replace the document (a new one): the one before is the step.
+    if (s.document !== before) {
+      s.journal.recordReplacement(protectionLabel());
+      prepareSoon();
+    } else {
+      s.journal.record(s.document);
+    }
+  } catch (error) {
+    // Out of memory for the step: the change stays, the next step starts from it.
+    s.journal.noteOutsideChange();
+    showToast(messageOf(error));
+  }
+  storeRecoveryOfStep();
   redraw();
+  settleSoon();
   return ok;
 }
 
-/** Makes `doc` the current document, releasing the previous handle. */
+let settling = false;
+
+// The journal finds out what a change touched by comparing the document with
+// its copy: that is left until the change has been drawn and shown.
+function settleSoon(): void {
+  if (settling) return;
+  settling = true;
+  const settle = () => {
+    settling = false;
+    try {
+      current?.journal.settle(current.document);
+    } catch {
+      // Made by the next change, undo or redo instead.
+    }
+  };
+  // In idle time when the browser reports it, else right after the next frame.
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(settle, { timeout: 500 });
+  else if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(settle, 0));
+  else setTimeout(settle, 0);
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+let preparing: ReturnType<typeof setTimeout> | undefined;
+
+// After a whole document arrived the journal still needs its copy of it; it is
+// made once the page had time to draw, or by the first change if that comes
+// sooner.
+function prepareSoon(): void {
+  if (preparing !== undefined) return;
+  preparing = setTimeout(() => {
+    preparing = undefined;
+    try {
+      current?.journal.prepare(current.document);
+    } catch {
+      // Made by the next change instead.
+    }
+  }, 300);
+}
+
+/**
+ * Makes `doc` the current document, releasing the previous handle. Outside a
+ * transaction (the recovery copy at start) the history belonged to the
+ * previous document and starts afresh.
+ */
 export function setDocument(doc: Document): void {
   const s = state();
   if (s.document === doc) return;
   const previous = s.document;
   s.document = doc;
   previous.delete();
+  if (!changing) s.journal.reset(doc);
 }
 
 /**
  * Replaces the document by one that arrived whole (open, import): the old one
- * becomes an undo step and the redo stack is emptied. The name, selection,
- * storage and drawing are the caller's.
+ * becomes the undo step, as it is, and the redo stack is emptied. The name,
+ * selection, storage and drawing are the caller's.
  */
 export function replaceDocument(doc: Document): void {
   const s = state();
-  pushUndo(s.document.toXml());
-  s.redoStack.length = 0;
-  setDocument(doc);
+  if (s.document === doc) return;
+  const previous = s.document;
+  s.journal.recordOpened(previous, protectionLabel());
+  s.document = doc;
+  previous.delete();
+  prepareSoon();
 }
 
-function step(from: string[], to: string[]): boolean {
+function step(forward: boolean): boolean {
   const s = state();
-  const snapshot = from.pop();
-  if (snapshot === undefined) return false;
-  let restored: Document;
+  let label: number | null;
   try {
-    restored = s.core.Document.parse(snapshot);
+    const mark = protectionLabel();
+    label = forward ? s.journal.redo(s.document, mark) : s.journal.undo(s.document, mark);
   } catch (error) {
-    // A snapshot is text this page wrote; should it still not parse, keep it.
-    from.push(snapshot);
-    showToast(error instanceof Error ? error.message : String(error));
+    // A step that cannot be applied stays where it is.
+    showToast(messageOf(error));
     return false;
   }
-  to.push(s.document.toXml());
-  setDocument(restored);
+  if (label === null) return false;
+  restoreProtection(label);
   s.selection = s.selection.filter((id) => resolves(id));
-  storeRecovery();
+  storeRecoveryOfStep();
   redraw();
   return true;
 }
 
 /** Undoes the newest change; allowed while read-only. False when nothing to undo. */
 export function undo(): boolean {
-  const s = state();
-  return step(s.undoStack, s.redoStack);
+  return step(false);
 }
 
 /** Redoes the newest undone change; allowed while read-only. */
 export function redo(): boolean {
-  const s = state();
-  return step(s.redoStack, s.undoStack);
+  return step(true);
 }
 
 export const undoStep = undo;
 export const redoStep = redo;
 
 // ---- selection ---------------------------------------------------------------
-
-interface TagLookup {
-  tagOf?: (id: string) => string | null;
-}
 
 /** Whether an identifier names an object of the current document. */
 export function resolves(id: string): boolean {
@@ -295,29 +413,9 @@ export function resolves(id: string): boolean {
 
 /** The element name of an object ("Individual", "Family" ...), or null when it does not resolve. */
 export function tagOf(id: string): string | null {
-  const doc = state().document;
-  const lookup = (doc as unknown as TagLookup).tagOf;
-  if (typeof lookup === 'function') return lookup.call(doc, id);
-  // Without a tag lookup in the core: an object whose display name can be
-  // asked for exists, and the drawing of the active map tells its kind.
-  if (id === '' || doc.displayName(id) === null) return null;
-  const drawn = document.getElementById('world')?.querySelector(`[data-id="${CSS.escape(id)}"]`);
-  const kind = drawn ? [...drawn.classList].find((c) => c in DRAWN_KINDS) : undefined;
-  return kind ? DRAWN_KINDS[kind] : '';
+  // The core answers for every object; the canvas holds only what is in view.
+  return state().document.tagOf(id);
 }
-
-/** Element names of the kinds the renderer marks drawn objects with. */
-const DRAWN_KINDS: Record<string, string> = {
-  ind: 'Individual',
-  fam: 'Family',
-  ped: 'PedigreeLink',
-  emo: 'EmotionalRelationship',
-  soc: 'SocialRelationship',
-  entity: 'SocialEntity',
-  label: 'Label',
-  hh: 'Household',
-  shp: 'Shape',
-};
 
 /** Replaces the selection (duplicates dropped, order kept). Does not redraw. */
 export function setSelection(ids: Iterable<string>): void {

@@ -1,6 +1,6 @@
 // Copy, cut and paste through the editor's own clipboard (a text held in the
 // editor state, never the system clipboard), and selection by kinship.
-import { redraw, selectedObjects, selectedPeople, setSelection, showToast, state, transact } from '../state';
+import { redraw, redrawSelection, selectedObjects, selectedPeople, setSelection, showToast, state, transact } from '../state';
 import type { DocPoint } from './pick';
 import type { Command } from './types';
 import { deleteSelection } from './editing';
@@ -72,7 +72,7 @@ export const clipboardCommands: Command[] = [
     run(s, mode) {
       if (!s.core.kinshipModes().some((m) => m.mode === mode)) return;
       setSelection(s.core.selectKin(s.document, selectedObjects(), mode));
-      redraw();
+      redrawSelection();
     },
   },
   {
@@ -80,7 +80,7 @@ export const clipboardCommands: Command[] = [
     label: 'Invert Selection',
     run(s) {
       setSelection(s.core.invertSelection(s.document, selectedObjects(), s.document.activeMap));
-      redraw();
+      redrawSelection();
     },
   },
 ];

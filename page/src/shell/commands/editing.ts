@@ -5,6 +5,7 @@ import {
   centreOn,
   redo,
   redraw,
+  redrawSelection,
   selectedPeople,
   setSelection,
   showToast,
@@ -70,7 +71,7 @@ export const editingCommands: Command[] = [
     run() {
       // What is drawn is exactly what lies on the active map.
       setSelection(drawnIds('ind', 'fam'));
-      redraw();
+      redrawSelection();
     },
   },
   {
@@ -79,7 +80,7 @@ export const editingCommands: Command[] = [
     keyHint: 'Esc',
     run() {
       setSelection([]);
-      redraw();
+      redrawSelection();
     },
   },
   {

@@ -21,6 +21,7 @@ import { splitCommandId } from './ids';
 import { listenForShortcuts } from './keyboard';
 import { mapCommands } from './maps';
 import { cancelPick } from './pick';
+import { photoCommands } from './photos';
 import { reportCommands } from './report';
 import { secureCommands } from './secure';
 import { tableCommands } from './tables';
@@ -51,6 +52,7 @@ export const catalogue: readonly Command[] = [
   ...tableCommands,
   ...tagCommands,
   ...viewCommands,
+  ...photoCommands,
   ...inkCommands,
   ...helpCommands,
 ];

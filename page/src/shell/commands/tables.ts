@@ -7,7 +7,7 @@ import {
   centreOn,
   documentVersion,
   exportBaseName,
-  redraw,
+  redrawSelection,
   setSelection,
   showToast,
   state,
@@ -44,7 +44,7 @@ function showObject(id: string): void {
     storeRecovery();
   }
   setSelection([id]);
-  redraw();
+  redrawSelection();
   if (tag === 'Individual') {
     const at = positionOf(id);
     if (at) centreOn(at.x, at.y);
