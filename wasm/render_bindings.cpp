@@ -130,7 +130,9 @@ val renderViewKept(const GenoDocument& doc, std::string map, val options, val se
           kept.renderer->setPictures(std::move(o.pictures));
         } else {
           kept.renderer.reset();
-          kept.renderer = std::make_unique<GenogramRenderer>(doc, map, idsFrom(selection), std::move(o));
+          kept.renderer = std::make_unique<GenogramRenderer>(doc, map, std::vector<std::string>{}, std::move(o));
+          // Selected through the kept path, so this first drawing is remembered.
+          kept.renderer->setSelection(idsFrom(selection));
           kept.doc = &doc;
           kept.revision = r;
           kept.map = std::move(map);

@@ -284,6 +284,13 @@ TEST(RendererCull, KeptRendererDrawsAsAFreshOne) {
   base.ascii = true;
   GenogramRenderer kept(doc, map, {}, base);
   const std::string someone = objectsOf(kept.render()).rbegin()->first;
+  // Everything drawn and every child line selected at once: families show
+  // their child lines' selection, so their kept markup must not be reused.
+  std::vector<std::string> everything;
+  for (const auto& [id, markup] : objectsOf(kept.render())) everything.push_back(id);
+  std::vector<std::string> childLines;
+  for (const XmlElement* link : doc.links()) childLines.push_back(objectIdentifier(doc, *link));
+  const ViewRect middle{e.x + e.w / 4, e.y, e.x + e.w * 3 / 4, e.y + e.h};
   struct Step {
     const char* name;
     std::optional<ViewRect> view;
@@ -295,6 +302,11 @@ TEST(RendererCull, KeptRendererDrawsAsAFreshOne) {
       {"zoomed out, one selected", ViewRect{e.x, e.y, e.x + e.w, e.y + e.h}, 0.2, {someone}},
       {"right edge", ViewRect{e.x + e.w * 0.9, e.y, e.x + e.w, e.y + e.h / 3}, 2, {someone}},
       {"whole map again", std::nullopt, 0, {}},
+      {"middle", middle, 1, {}},
+      {"middle, everything selected", middle, 1, everything},
+      {"middle, child lines selected", middle, 1, childLines},
+      {"middle, one selected", middle, 1, {someone}},
+      {"middle, none selected", middle, 1, {}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);

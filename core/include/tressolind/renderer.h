@@ -229,6 +229,21 @@ class GenogramRenderer {
     std::vector<const XmlElement*> households, shapes, entities, labels, families, individuals, specials, ink;
   };
   std::optional<DrawingOrder> order_;
+  // A kept renderer remembers the markup of the people, families and
+  // relationship lines it drew, with the selection state each was drawn in:
+  // after a selection change or a pan only what looks different is drawn
+  // again. Forgotten when the text size or the pictures may have changed.
+  struct KeptMarkup {
+    std::string selection;  // one '0' or '1' per object whose selection shows in the markup
+    std::string markup;
+  };
+  std::unordered_map<const XmlElement*, KeptMarkup> kept_;
+  size_t keptBytes_ = 0;
+  bool keepMarkup_ = false;
+  void forgetMarkup();
+  std::string selectionState(const XmlElement& element, bool family) const;
+  template <class Draw>
+  void drawKept(const XmlElement& element, bool family, Draw draw);
   const DrawingOrder& drawingOrder();
   bool meetsView(const XmlElement& element, ViewRect (GenogramRenderer::*bounds)(const XmlElement&));
 

@@ -476,16 +476,64 @@ bool GenogramRenderer::meetsView(const XmlElement& element, ViewRect (GenogramRe
 
 void GenogramRenderer::setSelection(const std::vector<std::string>& selection) {
   sel = std::unordered_set<std::string>(selection.begin(), selection.end());
+  // Only a renderer that is drawn again keeps markup; a one-off drawing
+  // (an export) would just copy it.
+  keepMarkup_ = true;
 }
 
 void GenogramRenderer::setView(std::optional<ViewRect> view, double scale) {
   opts.view = view;
   opts.scale = scale;
-  minTextSize_ = scale > 0 && std::isfinite(scale) ? kMinTextPixels / scale : 0;
+  const double textSize = scale > 0 && std::isfinite(scale) ? kMinTextPixels / scale : 0;
+  if (textSize != minTextSize_) forgetMarkup();
+  minTextSize_ = textSize;
 }
 
 void GenogramRenderer::setPictures(std::function<std::string(const std::string&)> pictures) {
   opts.pictures = std::move(pictures);
+  // Linked photos arrive while the document stays the same.
+  if (opts.pictureMode) forgetMarkup();
+}
+
+void GenogramRenderer::forgetMarkup() {
+  kept_.clear();
+  keptBytes_ = 0;
+}
+
+std::string GenogramRenderer::selectionState(const XmlElement& element, bool family) const {
+  std::string state(1, isSelected(element) ? '1' : '0');
+  if (!family) return state;
+  // A family draws its child lines, which show their own selection.
+  const std::string famId = element.attrOr("ID");
+  auto links = famId.empty() ? linksByFamily.end() : linksByFamily.find(famId);
+  if (links != linksByFamily.end())
+    for (const XmlElement* link : links->second) state += isSelected(*link) ? '1' : '0';
+  return state;
+}
+
+template <class Draw>
+void GenogramRenderer::drawKept(const XmlElement& element, bool family, Draw draw) {
+  if (!keepMarkup_) {
+    draw();
+    return;
+  }
+  std::string state = selectionState(element, family);
+  auto it = kept_.find(&element);
+  if (it != kept_.end() && it->second.selection == state) {
+    out += it->second.markup;
+    return;
+  }
+  const size_t start = out.size();
+  draw();
+  // Large maps panned far would keep more than is worth it: start over.
+  constexpr size_t kKeptLimit = 48u << 20;
+  const size_t length = out.size() - start;
+  if (keptBytes_ + length > kKeptLimit) forgetMarkup();
+  KeptMarkup& entry = kept_[&element];
+  keptBytes_ += length;
+  keptBytes_ -= std::min(keptBytes_, entry.markup.size());
+  entry.selection = std::move(state);
+  entry.markup.assign(out, start, length);
 }
 
 void GenogramRenderer::renderInto(std::string& buffer) {
@@ -505,16 +553,16 @@ void GenogramRenderer::renderInto(std::string& buffer) {
   // kinds are few and always drawn.
   const bool cull = culling();
   for (const XmlElement* e : order.families)
-    if (!cull || familyMeetsView(*e)) drawFamily(*e);
+    if (!cull || familyMeetsView(*e)) drawKept(*e, true, [&] { drawFamily(*e); });
 
   for (const XmlElement* e : doc.socialRel())
-    if (!cull || relationshipMeetsView(*e)) drawSocialRelationship(*e);
+    if (!cull || relationshipMeetsView(*e)) drawKept(*e, false, [&] { drawSocialRelationship(*e); });
   if (!opts.hideEmotional)
     for (const XmlElement* e : doc.emotional())
-      if (!cull || relationshipMeetsView(*e)) drawEmotionalRelationship(*e);
+      if (!cull || relationshipMeetsView(*e)) drawKept(*e, false, [&] { drawEmotionalRelationship(*e); });
 
   for (const XmlElement* e : order.individuals)
-    if (!cull || individualMeetsView(*e)) drawIndividual(*e);
+    if (!cull || individualMeetsView(*e)) drawKept(*e, false, [&] { drawIndividual(*e); });
 
   for (const XmlElement* e : order.specials) drawSpecialSymbol(*e);
   for (const XmlElement* e : order.ink) drawShape(*e);
