@@ -1,5 +1,6 @@
 // A compact table from IDs to indices, shared by AutoArrange (IDs of the
-// map's people and families) and the GEDCOM import (cross-references).
+// map's people and families), the GEDCOM import (cross-references) and the
+// Problem Spotter (IDs of every object).
 #pragma once
 
 #include <algorithm>
@@ -19,13 +20,15 @@ namespace tressolind::layout {
 // a key keeps it.
 class IdIndex {
  public:
+  IdIndex() : IdIndex(0) {}
   explicit IdIndex(size_t count) {
     size_t capacity = 16;
     while (full(count, capacity)) capacity *= 2;
     slots_.assign(capacity, Slot{});
     keys_.assign(capacity, nullptr);
   }
-  void add(std::string_view id, int index) {
+  // The index the key holds: `index` when the key is new, else the first one.
+  int add(std::string_view id, int index) {
     if (full(used_ + 1, slots_.size())) grow();
     const Slot probe = slotOf(id, index);
     const size_t mask = slots_.size() - 1;
@@ -34,9 +37,9 @@ class IdIndex {
         slots_[i] = probe;
         keys_[i] = id.data();
         ++used_;
-        return;
+        return index;
       }
-      if (same(i, probe, id)) return;
+      if (same(i, probe, id)) return slots_[i].index;
     }
   }
   // The index of the key, or -1.

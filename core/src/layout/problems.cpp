@@ -244,7 +244,7 @@ class Spotter {
         if (collection == individuals) ++persons;
       }
     }
-    ids_.reserve(items);
+    ids_ = layout::IdIndex(items);
     entries_.reserve(items);
     people_.reserve(persons);
     for (const auto& top : root.kids) {
@@ -610,7 +610,8 @@ class Spotter {
   std::vector<Person> people_;
   std::vector<Entry> entries_;
   std::vector<std::pair<const XmlElement*, int>> families_;  // each with the entry of its ID
-  IdTable ids_;
+  // IDs to entries: looked up a few times per link.
+  layout::IdIndex ids_;
   std::vector<LinkRecord> familyLinks_;
   std::unordered_map<std::string_view, std::vector<std::string_view>> twinsOf_;
   std::unordered_map<std::string_view, std::vector<std::string_view>> twinMembers_;

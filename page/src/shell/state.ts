@@ -238,15 +238,6 @@ export function refuseWhenReadOnly(): boolean {
 /** True while a transaction's change runs. */
 let changing = false;
 
-/**
- * Records the whole document `xml` as the state undo returns to. Parsing it
- * back need not give the very tree the earlier steps were taken on, so they
- * are dropped with it; the redo stack is emptied.
- */
-export function pushUndo(xml: string): void {
-  state().journal.recordText(xml, protectionLabel());
-}
-
 /** The document was changed outside a transaction (switching maps): the next step leaves that out. */
 export function noteOutsideChange(): void {
   current?.journal.noteOutsideChange();
