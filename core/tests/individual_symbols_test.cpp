@@ -136,13 +136,12 @@ TEST(IndividualMarks, ByNotationAndCondition) {
       {"McGoldrick miscarriage: small red dot, no death mark, no age",
        "mcgoldrick",
        "<Gender>F</Gender><Birth><Date>2020</Date></Birth><Death><Cause>Miscarriage</Cause></Death>",
-       {"<circle cx=\"0\" cy=\"0\" r=\"2.8\" fill=\"#FF0000\" stroke=\"none\"/>",
-        "<circle cx=\"0\" cy=\"0\" r=\"2.8\" fill=\"none\" stroke=\"#FF0000\" stroke-width=\"1\"/>"},
+       {"<circle cx=\"0\" cy=\"0\" r=\"2.8\" fill=\"#FF0000\" stroke=\"#FF0000\" stroke-width=\"1\"/>"},
        {"<path", "font-size=\"8\""}},
       {"McGoldrick termination: small red cross",
        "mcgoldrick",
        "<Death><Cause>Abortion</Cause></Death>",
-       {"M-2.8,-2.8L2.8,2.8M2.8,-2.8L-2.8,2.8\" fill=\"none\" stroke=\"#FF0000\""},
+       {"M-2.8,-2.8L2.8,2.8M2.8,-2.8L-2.8,2.8\" fill=\"#FFFFFF\" stroke=\"#FF0000\""},
        {}},
       {"NSGC termination: triangle with a diagonal and TOP",
        "nsgc",
@@ -157,18 +156,18 @@ TEST(IndividualMarks, ByNotationAndCondition) {
       {"NSGC stillbirth: gender symbol, diagonal, SB",
        "nsgc",
        "<Gender>M</Gender><Death><Cause>Stillbirth</Cause></Death>",
-       {"<rect x=\"-8\" y=\"-8\" width=\"16\" height=\"16\" fill=\"none\"", "<path d=\"M-12,12L12,-12\"",
+       {"<rect x=\"-8\" y=\"-8\" width=\"16\" height=\"16\" fill=\"#FFFFFF\" stroke=\"#000000\"", "<path d=\"M-12,12L12,-12\"",
         "<text x=\"0\" y=\"18\" font-size=\"8\" fill=\"#000000\" stroke=\"none\" text-anchor=\"middle\">SB</text>"},
        {"M-12,-12L12,12"}},
       {"McGoldrick pregnancy: red triangle",
        "mcgoldrick",
        "<Gender>F</Gender><Display><Flags Enable=\"p\"/></Display>",
-       {"<polygon points=\"0,-8 8,8 -8,8\" fill=\"none\" stroke=\"#FF0000\""},
+       {"<polygon points=\"0,-8 8,8 -8,8\" fill=\"#FFFFFF\" stroke=\"#FF0000\""},
        {}},
       {"NSGC pregnancy: P inside the gender symbol",
        "nsgc",
        "<Gender>F</Gender><Display><Flags Enable=\"p\"/></Display>",
-       {"<circle cx=\"0\" cy=\"0\" r=\"8\" fill=\"none\"",
+       {"<circle cx=\"0\" cy=\"0\" r=\"8\" fill=\"#FFFFFF\" stroke=\"#000000\"",
         "<text x=\"0\" y=\"4\" font-size=\"8\" fill=\"#000000\" stroke=\"none\" text-anchor=\"middle\">P</text>"},
        {}},
       {"McGoldrick black illness fill drawn red, with dividers",
@@ -211,7 +210,7 @@ TEST(IndividualMarks, ByNotationAndCondition) {
       {"NSGC affected: filled with the outline colour, no label",
        "nsgc",
        "<Gender>F</Gender><Display><Medical Symbol=\"Affected\"/></Display>",
-       {"<circle cx=\"0\" cy=\"0\" r=\"8\" fill=\"#000000\" stroke=\"none\"/>"},
+       {"<circle cx=\"0\" cy=\"0\" r=\"8\" fill=\"#000000\" stroke=\"#000000\" stroke-width=\"1\"/>"},
        {">Affected</text>"}},
       {"McGoldrick medical symbol as a label",
        "mcgoldrick",
@@ -293,7 +292,7 @@ TEST(IndividualMarks, ByNotationAndCondition) {
       {"outline colour from the person, Transparent fill",
        "mcgoldrick",
        "<Gender>M</Gender><Display><Colors><Gender Symbol=\"#123456\" Fill=\"Transparent\"/></Colors></Display>",
-       {"fill=\"none\" stroke=\"none\"/>", "fill=\"none\" stroke=\"#123456\" stroke-width=\"1\"/>"},
+       {"<rect x=\"-8\" y=\"-8\" width=\"16\" height=\"16\" fill=\"none\" stroke=\"#123456\" stroke-width=\"1\"/>"},
        {}},
       {"name block under the symbol",
        "mcgoldrick",
@@ -377,15 +376,18 @@ TEST(IndividualSvg, GroupClipPathAndSelectionConventions) {
   GenoDocument doc = docWith(
       "<Individual ID=\"I1\"><Position>10,20</Position><Gender>F</Gender></Individual>"
       "<Individual ID=\"I2\"><Position>60,20</Position><Gender>M</Gender></Individual>"
-      "<Individual><Position>110,20</Position><Gender>M</Gender></Individual>");
+      "<Individual><Position>110,20</Position><Gender>M</Gender>"
+      "<Display><Colors><Gender><Fill Mask=\"1\"/></Gender></Colors></Display></Individual>");
   GenogramRenderer r(doc, "GenoMap1", {"I2"}, withNotation("mcgoldrick"));
   std::string svg = r.render();
   std::string one = groupOf(svg, "I1"), two = groupOf(svg, "I2");
-  EXPECT_EQ(one.rfind("<g class=\"obj ind\" data-id=\"I1\"><clipPath id=\"c_I1\"><circle cx=\"10\" cy=\"-20\" r=\"8\"/>"
-                      "</clipPath>",
+  // Nothing is clipped to a plain symbol: one element fills and outlines it.
+  EXPECT_EQ(one.rfind("<g class=\"obj ind\" data-id=\"I1\"><circle cx=\"10\" cy=\"-20\" r=\"8\" fill=\"#FFFFFF\" "
+                      "stroke=\"#000000\" stroke-width=\"1\"/>",
                       0),
             0u)
       << one;
+  EXPECT_EQ(one.find("clip"), std::string::npos) << one;
   // Selected: the layout rectangle of a bare size-M person (±26) around its centre comes first.
   EXPECT_EQ(two.rfind("<g class=\"obj ind sel\" data-id=\"I2\"><rect class=\"selbox\" x=\"34\" y=\"-46\" width=\"52\" "
                       "height=\"52\"/>",
@@ -393,8 +395,14 @@ TEST(IndividualSvg, GroupClipPathAndSelectionConventions) {
             0u)
       << two;
   EXPECT_EQ(one.find("selbox"), std::string::npos);
-  // Without an ID the person is addressed by its place in the collection.
-  EXPECT_NE(svg.find("data-id=\"Individuals#2\"><clipPath id=\"c_Individuals#2\">"), std::string::npos);
+  // Without an ID the person is addressed by its place in the collection; a
+  // quadrant fill is clipped to the symbol, whose clip path comes first.
+  EXPECT_NE(svg.find("data-id=\"Individuals#2\"><clipPath id=\"c_Individuals#2\"><rect x=\"102\" y=\"-28\" "
+                     "width=\"16\" height=\"16\"/></clipPath><rect x=\"102\" y=\"-28\" width=\"16\" height=\"16\" "
+                     "fill=\"#FFFFFF\" stroke=\"none\"/><rect x=\"102\" y=\"-28\" width=\"8\" height=\"8\" "
+                     "fill=\"#FF0000\" stroke=\"none\" clip-path=\"url(#c_Individuals#2)\"/>"),
+            std::string::npos)
+      << svg;
 }
 
 TEST(IndividualSvg, FractionalHalfSizesAreWrittenAsTheBrowserWritesThem) {

@@ -245,15 +245,17 @@ void GenogramRenderer::drawIndividual(const XmlElement& el) {
   // 3. The symbol.
   if (hasShape(kind)) {
     const std::string shape = shapeElement(kind, x, y, r);
-    out += "<clipPath";
-    appendAttr(out, "id", clipId);
-    out += '>';
-    out += shape;
-    out += "/></clipPath>";
-
+    // The clip path is written only when something is clipped to the symbol
+    // (pictures, quadrant fills, hatches, bars): it goes in at this place once
+    // the symbol is drawn. Most symbols clip nothing, and every element less
+    // is parsed, styled and painted less in a large drawing.
+    const std::size_t clipAt = out.size();
+    bool clipped = false;
+    const std::string_view unclippedFill = " stroke=\"none\"/>";
     out += shape;
     appendAttr(out, "fill", fc);
-    out += " stroke=\"none\"/>";
+    out += unclippedFill;
+    const std::size_t fillEnd = out.size();
 
     bool picture = false;
     if (opts.pictureMode && !nsgc()) {
@@ -268,6 +270,7 @@ void GenogramRenderer::drawIndividual(const XmlElement& el) {
         appendAttr(out, "height", 2 * r);
         out += " preserveAspectRatio=\"xMidYMid slice\"";
         out += clip;
+        clipped = true;
         out += "/>";
       }
     }
@@ -300,6 +303,7 @@ void GenogramRenderer::drawIndividual(const XmlElement& el) {
         appendAttr(out, "fill", c);
         out += " stroke=\"none\"";
         out += clip;
+        clipped = true;
         out += "/>";
       }
     }
@@ -321,6 +325,7 @@ void GenogramRenderer::drawIndividual(const XmlElement& el) {
         appendAttr(out, "stroke", oc);
         out += " stroke-width=\"0.7\" fill=\"none\"";
         out += clip;
+        clipped = true;
         out += "/>";
       }
     }
@@ -332,6 +337,7 @@ void GenogramRenderer::drawIndividual(const XmlElement& el) {
       appendAttr(out, "stroke-width", width);
       out += " fill=\"none\"";
       out += clip;
+      clipped = true;
       out += "/>";
     };
 
@@ -365,9 +371,14 @@ void GenogramRenderer::drawIndividual(const XmlElement& el) {
       clippedPath(d, sw);
     }
 
-    // The outline.
-    out += shape;
-    out += " fill=\"none\"";
+    // The outline; with nothing drawn between it and the fill, the fill's own
+    // element carries it (the same picture with one element less).
+    if (out.size() == fillEnd) {
+      out.resize(fillEnd - unclippedFill.size());
+    } else {
+      out += shape;
+      out += " fill=\"none\"";
+    }
     appendAttr(out, "stroke", oc);
     appendAttr(out, "stroke-width", sw);
     out += "/>";
@@ -406,6 +417,14 @@ void GenogramRenderer::drawIndividual(const XmlElement& el) {
       std::string d;
       for (double e = -3 * r; e < r; e += step) appendSegment(d, x - r, y + e, x, y + e + r);
       if (!d.empty()) clippedPath(d, 1);
+    }
+    if (clipped) {
+      std::string defs = "<clipPath";
+      appendAttr(defs, "id", clipId);
+      defs += '>';
+      defs += shape;
+      defs += "/></clipPath>";
+      out.insert(clipAt, defs);
     }
   } else {
     appendText(out, x, y + ascent(f + 4) / 2.0, "?", f + 4, oc, "middle");

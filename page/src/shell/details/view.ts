@@ -101,19 +101,38 @@ function viewParts(): Parts {
   return (FORMS[form.tag] ?? otherForm)({ id: ids[0], form });
 }
 
+/**
+ * How far each Details panel is scrolled, as its scroll events last told.
+ * Reading `scrollTop` while building would make the browser lay out the
+ * whole page (the map just redrawn included) a second time in the frame.
+ */
+const scrolled = new WeakMap<HTMLElement, number>();
+
+function scrollOf(props: HTMLElement): number {
+  if (!scrolled.has(props)) {
+    scrolled.set(props, props.scrollTop);
+    props.addEventListener('scroll', () => scrolled.set(props, props.scrollTop), { passive: true });
+  }
+  return scrolled.get(props) ?? 0;
+}
+
 function build(props: HTMLElement): void {
   const key = state().selection.join(',');
   const sameSelection = props.dataset.selection === key;
   const active = document.activeElement;
   const focusKey = active instanceof HTMLElement && props.contains(active) ? active.dataset.key : undefined;
-  const scroll = props.scrollTop;
+  const scroll = scrollOf(props);
   props.replaceChildren(...viewParts().filter((part): part is HTMLElement => part !== null));
   props.dataset.selection = key;
+  // The new content is laid out with the scroll offset the panel had; only
+  // an offset that must change is written.
   if (!sameSelection) {
-    props.scrollTop = 0;
+    if (scroll !== 0) {
+      props.scrollTop = 0;
+      scrolled.set(props, 0);
+    }
     return;
   }
-  props.scrollTop = scroll;
   if (focusKey !== undefined) {
     props.querySelector<HTMLElement>(`[data-key="${CSS.escape(focusKey)}"]`)?.focus({ preventScroll: true });
   }
