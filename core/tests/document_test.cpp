@@ -362,6 +362,8 @@ TEST(Individuals, FormatName) {
       "<Name><First> Ann </First><Middle/><Last>Lee</Last><Nick>A</Nick><Title>Dr</Title>"
       "<Suffix>Jr</Suffix><Last2>%F</Last2></Name>");
   auto lonely = parseXml("<Name><Last>Lee</Last></Name>");
+  // Accented letters, and a no-break space and an ideographic space among the words.
+  auto wide = parseXml("<Name><First>Zo\xC3\xAB</First><Middle>\xC2\xA0 Ann</Middle><Last>\xC3\x9Cnal\xE3\x80\x80</Last></Name>");
   struct Case {
     const char* format;
     const XmlElement* name;
@@ -378,6 +380,9 @@ TEST(Individuals, FormatName) {
       {"%X %", name.get(), "%X %"},
       {"Custom", name.get(), ""},
       {"%F\t\n%L", nullptr, ""},
+      {"%F %L", wide.get(), "Zo\xC3\xAB \xC3\x9Cnal"},
+      {"%F %M  %L", wide.get(), "Zo\xC3\xAB Ann \xC3\x9Cnal"},
+      {"(() %F", wide.get(), "( Zo\xC3\xAB"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatName(c.format, c.name), c.out) << c.format;
 }

@@ -234,8 +234,13 @@ TEST(RendererCull, TextTooSmallToReadIsLeftOut) {
     const std::string svg = GenogramRenderer(doc, "Main", {}, o).render();
     EXPECT_EQ(svg.find(">Anna<") != std::string::npos, c.text);
     EXPECT_EQ(svg.find(">Note<") != std::string::npos, c.text);
-    // The symbols and boxes stay whatever the scale.
+    // The symbols and boxes stay whatever the scale; a name too small to read
+    // goes with its white box and its hit area (one each), the label's box stays.
     EXPECT_EQ(idsOf(svg), (std::set<std::string>{"p", "l"}));
+    std::size_t hits = 0;
+    for (std::size_t at = svg.find("class=\"hit\""); at != std::string::npos; at = svg.find("class=\"hit\"", at + 1))
+      ++hits;
+    EXPECT_EQ(hits, c.text ? 3u : 2u) << svg;
   }
 }
 

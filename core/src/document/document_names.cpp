@@ -17,27 +17,44 @@ constexpr std::string_view kDefaultNameFormat = "%F %M %L (%L2)";
 
 // Removes every "(" + optional whitespace + ")" (or the square-bracket pair)
 // in one left-to-right pass.
+// Names are formatted for every person on every drawing and listing, so the
+// text is copied in runs rather than byte by byte.
 std::string removeEmptyBrackets(std::string_view text, char open, char close) {
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == open) {
-      size_t j = i + 1;
-      while (size_t n = jsSpaceAt(text, j)) j += n;
-      if (j < text.size() && text[j] == close) {
-        i = j + 1;
-        continue;
-      }
+  size_t copied = 0;
+  for (size_t i = text.find(open); i != std::string_view::npos; i = text.find(open, i)) {
+    size_t j = i + 1;
+    while (size_t n = jsSpaceAt(text, j)) j += n;
+    if (j < text.size() && text[j] == close) {
+      out.append(text, copied, i - copied);
+      copied = i = j + 1;
+    } else {
+      ++i;
     }
-    out.push_back(text[i]);
-    ++i;
   }
+  out.append(text, copied, std::string_view::npos);
   return out;
+}
+
+// Whether a text has single ASCII spaces between words only: no space at the
+// ends, no run of spaces and no byte that may start another kind of space.
+bool spacedPlainly(std::string_view text) {
+  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return false;
+  char before = 0;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    // Control characters, and the lead bytes of U+00A0, U+1680 and U+2000-U+FEFF.
+    if (c < 0x20 || c == 0xC2 || (c >= 0xE1 && c <= 0xE3) || c == 0xEF) return false;
+    if (ch == ' ' && before == ' ') return false;
+    before = ch;
+  }
+  return true;
 }
 
 // Every run of whitespace becomes one space; the ends are trimmed.
 std::string collapseSpaces(std::string_view text) {
+  if (spacedPlainly(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   bool pending = false;

@@ -597,8 +597,11 @@ void GenogramRenderer::drawIndividual(const XmlElement& el) {
     out += "/>";
   }
 
-  // 14. The name block under the symbol.
-  if (auto wrapped = wrapText(displayNameOf(el), f, 4 * r, doc.displayLines(el) & 7, true)) {
+  // 14. The name block under the symbol; left out with its box and hit area
+  // where the view is too small for the name to be read.
+  const auto wrapped =
+      textShown(f) ? wrapText(displayNameOf(el), f, 4 * r, doc.displayLines(el) & 7, true) : std::nullopt;
+  if (wrapped) {
     const double w = wrapped->w;
     const double top = y + r + std::trunc(r / 2) + (notes.empty() ? 0 : 12);
     const double blockH = static_cast<double>(wrapped->lineH) * static_cast<double>(wrapped->lines.size());

@@ -10,7 +10,7 @@ import { askText } from './dialogs';
 import { icon } from './icons';
 import { onLongPress, swallowNextClick } from './longpress';
 import { openMenu, type MenuEntry } from './popup';
-import { onRedraw } from './render';
+import { drawnSummary, onRedraw } from './render';
 import { fitToWindow, redraw, state, storeRecovery, transact } from './state';
 
 const TAB_TIP = 'Double-click to rename · right-click for more';
@@ -23,7 +23,7 @@ interface MapTab {
 
 /** The document's GenoMaps in order; the active map alone when the document lists none. */
 function mapTabs(): MapTab[] {
-  const summary = state().document.summary();
+  const summary = drawnSummary();
   if (summary.genoMaps.length > 0) return summary.genoMaps.map((map) => ({ name: map.name, people: map.people }));
   return [{ name: summary.activeMap, people: 0 }];
 }

@@ -105,26 +105,46 @@ function placeEntries(list: HTMLElement, entries: HTMLLIElement[]): void {
   }
 }
 
-/** Brings the count and the list up to date with the document, the search text and the selection. */
-export function renderPeople(): void {
+/**
+ * Lists longer than this are brought up to date after an edit just after the
+ * frame that shows the edit on the map: reading every person's name again
+ * would otherwise hold that frame back.
+ */
+const LIST_LATER_ABOVE = 1500;
+let later: number | undefined;
+
+/**
+ * Brings the count and the list up to date with the document, the search text
+ * and the selection; `now` leaves nothing for later.
+ */
+export function renderPeople(now = false): void {
   const list = document.getElementById('people');
   const count = document.getElementById('peopleCount');
   if (!list && !count) return;
   const s = state();
   const version = documentVersion();
   const selected = new Set(s.selection);
-  if (
-    list &&
-    shown &&
-    shown.list === list &&
-    shown.document === s.document &&
-    shown.version === version &&
-    shown.search === s.peopleSearch
-  ) {
+  const sameList = list && shown && shown.list === list && shown.search === s.peopleSearch;
+  if (sameList && shown && shown.document === s.document && shown.version === version) {
     for (const id of shown.selected) if (!selected.has(id)) markEntry(shown.rows.get(id)?.entry, false);
     for (const id of selected) if (!shown.selected.has(id)) markEntry(shown.rows.get(id)?.entry, true);
     shown.selected = selected;
     return;
+  }
+  if (!now && sameList && shown && shown.document === s.document && shown.rows.size > LIST_LATER_ABOVE) {
+    if (later === undefined) {
+      later = requestAnimationFrame(() => {
+        setTimeout(() => {
+          later = undefined;
+          renderPeople(true);
+        }, 0);
+      });
+    }
+    return;
+  }
+  if (later !== undefined) {
+    cancelAnimationFrame(later);
+    later = undefined;
   }
   const listing = s.core.peopleList(s.document, s.peopleSearch, version);
   if (count) count.textContent = String(listing.total);
@@ -159,6 +179,7 @@ function showPerson(id: string): void {
     storeRecovery();
   }
   setSelection([id]);
+  const at = positionOf(id);
   if (layoutFlags().touch) {
     // On a small screen the list gives way to the person's details.
     togglePanel('left', false);
@@ -167,9 +188,11 @@ function showPerson(id: string): void {
     // A Navigator lying over the stage would hide the person it was asked to show.
     togglePanel('left', false);
   } else {
+    // Centred first: the one drawing is then of the part shown around the person.
+    if (at) centreOn(at.x, at.y);
     redrawSelection();
+    return;
   }
-  const at = positionOf(id);
   if (at) centreOn(at.x, at.y);
 }
 
@@ -203,7 +226,7 @@ export function installPeopleList(run: CommandRunner): void {
   // stay as they are, so only the list is rebuilt.
   search?.addEventListener('input', () => {
     state().peopleSearch = search.value;
-    renderPeople();
+    renderPeople(true);
   });
   search?.addEventListener('keydown', (event) => {
     if (event.key !== 'Enter' || event.isComposing) return;
@@ -212,5 +235,5 @@ export function installPeopleList(run: CommandRunner): void {
     state().peopleSearch = search.value;
     selectListed(run);
   });
-  onRedraw(renderPeople);
+  onRedraw(() => renderPeople());
 }

@@ -122,9 +122,10 @@ export function showProblemObject(id: string): void {
     }
   }
   setSelection([id]);
-  redrawSelection();
+  // Centred first: the one drawing is then of the part shown around the object.
   const at = positionOf(id);
   if (at) centreOn(at.x, at.y);
+  redrawSelection();
 }
 
 /** Wires clicks on the list and keeps the tab up to date with every redraw. */

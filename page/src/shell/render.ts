@@ -3,7 +3,7 @@
 // the app bar. The core draws the part of the map in view (view.ts); when the
 // view moves out of it, the map alone is drawn again. Panels, the GenoMap
 // tabs, toolbars and canvas handles of other modules hook in with onRedraw.
-import type { RenderOptions } from 'tressolind-core';
+import type { DocumentSummary, RenderOptions } from 'tressolind-core';
 import { showDrawing } from './drawing';
 import { applyViewport, activeMapExtent, drawingView, setViewRedrawer } from './view';
 import { displayedName, documentVersion, layoutFlags, notation, setRedrawer, state } from './state';
@@ -28,6 +28,45 @@ export function setPhotoSource(source: PhotoSource): void {
 
 export function linkedPhotoCount(): number {
   return photos.count();
+}
+
+// ---- what a redraw shows of the whole document ------------------------------------
+
+// The summary and the status counts walk the whole document; a redraw and the
+// panels it brings up to date ask for them several times. They are worked out
+// once per document, version and active map.
+interface Counted {
+  document: unknown;
+  version: number;
+  map: string;
+  summary?: DocumentSummary;
+  counts?: { onMap: number; people: number; families: number };
+}
+let counted: Counted | null = null;
+
+function countedNow(): Counted {
+  const s = state();
+  const version = documentVersion();
+  const map = s.document.activeMap;
+  if (!counted || counted.document !== s.document || counted.version !== version || counted.map !== map) {
+    counted = { document: s.document, version, map };
+  }
+  return counted;
+}
+
+/** The document's summary (GenoMaps, counts) as of the current redraw. */
+export function drawnSummary(): DocumentSummary {
+  const c = countedNow();
+  c.summary ??= state().document.summary();
+  return c.summary;
+}
+
+/** The status line's counts as of the current redraw. */
+export function drawnCounts(): { onMap: number; people: number; families: number } {
+  const c = countedNow();
+  const s = state();
+  c.counts ??= s.core.statusCounts(s.document);
+  return c.counts;
 }
 
 // ---- hooks -----------------------------------------------------------------------
@@ -133,7 +172,7 @@ export function drawWindow(): void {
   for (const step of afterDrawing) step();
   applyViewport(true);
 
-  const summary = s.document.summary();
+  const summary = drawnSummary();
   const active = s.document.activeMap;
   const activeMap = summary.genoMaps.find((map) => map.name === active);
   const empty = byId('empty');
@@ -153,7 +192,7 @@ export function drawWindow(): void {
   const detailsToggle = byId('detailsToggle');
   detailsToggle?.setAttribute('aria-expanded', String(!document.body.classList.contains('no-right')));
 
-  const counts = s.core.statusCounts(s.document);
+  const counts = drawnCounts();
   const status = byId('status');
   if (status) {
     status.textContent = `${counts.onMap} people on “${active}” · ${counts.people} in document · ${counts.families} families`;

@@ -201,7 +201,7 @@ export function viewCentre(): { x: number; y: number } {
 
 /** Scrolls so that a document point is at the centre of the canvas. */
 export function centreOn(px: number, py: number): void {
-  const rect = canvasRect();
+  const rect = canvasSize();
   const v = state().viewport;
   v.x = px - rect.width / 2 / v.s;
   v.y = -py - rect.height / 2 / v.s;

@@ -4,7 +4,7 @@
 // last, so that it scrolls back to the top when the selection changes.
 import '../../../static/details.css';
 import { displayedName, layoutFlags, notation, state } from '../state';
-import { onRedraw } from '../render';
+import { drawnCounts, drawnSummary, onRedraw } from '../render';
 import { actions, commandButton, editInProgress, head, section, setCommandLookup } from './controls';
 import { emotionalForm, familyForm, pedigreeLinkForm, socialForm } from './forms_lines';
 import { inkForm, isInkSelection } from './forms_ink';
@@ -65,11 +65,10 @@ function keyList(): HTMLElement {
 }
 
 function nothingSelected(): Parts {
-  const s = state();
   // People without legend symbols and hyperlink copies, families that are not legend lines.
-  const { people, families } = s.core.statusCounts(s.document);
+  const { people, families } = drawnCounts();
   // A document that lists no GenoMap still shows its one map.
-  const maps = Math.max(1, s.document.summary().genoMaps.length);
+  const maps = Math.max(1, drawnSummary().genoMaps.length);
   const line = `${people} people · ${families} families · ${maps} ${maps === 1 ? 'GenoMap' : 'GenoMaps'}`;
   return [
     head('logo', displayedName(), line),
