@@ -26,7 +26,7 @@ import { showDrawing } from './drawing';
 import { onLongPress, swallowNextClick } from './longpress';
 import { onDrawHandles, onRedraw, setPreviewCheck, viewRendererOptions } from './render';
 import { layoutFlags, redraw, redrawSelection, selectedObjects, setSelection, showToast, state, transact } from './state';
-import { applyViewport, screenToWorld, zoomAt } from './view';
+import { applyViewport, CANVAS_REACH, screenToWorld, zoomAt } from './view';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
@@ -539,9 +539,22 @@ function onPointerCancel(e: PointerEvent): void {
 function sizeCanvasToStage(canvas: SVGSVGElement): void {
   const stage = canvas.parentElement;
   if (!stage || typeof ResizeObserver === 'undefined') return;
+  // The canvas reaches one stage beyond the stage on every side, and its
+  // view box keeps the stage's top-left corner at (0, 0): the drawing's
+  // margin around the view is then part of the canvas's layer, and a pan or
+  // zoom moves that layer (view.ts) and shows the margin without painting
+  // the drawing again. The stage clips what lies outside it.
   const apply = (width: number, height: number): void => {
-    canvas.style.width = `${width}px`;
-    canvas.style.height = `${height}px`;
+    const dx = Math.round(width * CANVAS_REACH);
+    const dy = Math.round(height * CANVAS_REACH);
+    canvas.dataset.stageWidth = String(width);
+    canvas.dataset.stageHeight = String(height);
+    canvas.style.left = `${-dx}px`;
+    canvas.style.top = `${-dy}px`;
+    canvas.style.width = `${width + 2 * dx}px`;
+    canvas.style.height = `${height + 2 * dy}px`;
+    canvas.style.transformOrigin = `${dx}px ${dy}px`;
+    canvas.setAttribute('viewBox', `${-dx} ${-dy} ${width + 2 * dx} ${height + 2 * dy}`);
   };
   new ResizeObserver((entries) => {
     const box = entries[entries.length - 1].contentRect;

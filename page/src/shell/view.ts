@@ -32,14 +32,14 @@ function canvasRect(): DOMRect {
 }
 
 /**
- * The canvas's size in pixels without asking the browser for a layout: the
- * canvas is sized to its stage in pixels (canvas.ts), and its style tells
- * that size. Before that, the stage's box.
+ * The visible canvas's size in pixels without asking the browser for a
+ * layout: the canvas is sized from its stage in pixels (canvas.ts), which
+ * notes the stage's size on it. Before that, the stage's box.
  */
 function canvasSize(): { width: number; height: number } {
   const c = canvas();
-  const width = parseFloat(c?.style.width ?? '');
-  const height = parseFloat(c?.style.height ?? '');
+  const width = parseFloat(c?.dataset.stageWidth ?? '');
+  const height = parseFloat(c?.dataset.stageHeight ?? '');
   if (width > 0 && height > 0) return { width, height };
   const rect = canvasRect();
   return { width: rect.width, height: rect.height };
@@ -126,6 +126,13 @@ export function activeMapExtent(): Extent {
   return s.core.mapExtent(s.document, s.document.activeMap);
 }
 
+/**
+ * How far the canvas reaches beyond the stage on each side, as a share of the
+ * stage's size (canvas.ts): a pan shows that much of the drawing's margin
+ * before the world transform must follow.
+ */
+export const CANVAS_REACH = 0.5;
+
 /** The viewport the world transform was last written with. */
 let drawn: Viewport | null = null;
 let settleTimer: ReturnType<typeof setTimeout> | undefined;
@@ -160,11 +167,13 @@ function writeViewport(): void {
 
 /**
  * Applies the viewport: the world transform, the dot pattern and the zoom
- * value. Chromium lays out every text of the drawing again whenever the
- * world's scale changes, which takes a noticeable time on a large map; there
- * a change of scale first shows the drawing as it is, scaled by the canvas
- * (cheap, composited), and the world is drawn at the new scale once zooming
- * has rested for ZOOM_SETTLE_MS. `now` draws at the new scale at once.
+ * value. Any change to the world's transform makes Chromium paint the whole
+ * drawing again (and lay out every text when the scale changes), which takes
+ * a noticeable time on a large map; there a pan or zoom first moves and
+ * scales the canvas as a whole (its own composited layer, which shows the
+ * margin drawn around the view), and the world takes the new viewport once
+ * the view has rested for ZOOM_SETTLE_MS or needs drawing again. `now`
+ * writes the world transform at once.
  */
 export function applyViewport(now = false): void {
   const v = state().viewport;
@@ -173,16 +182,25 @@ export function applyViewport(now = false): void {
   const c = canvas();
   const world = document.getElementById('world');
   const large = (world ? drawnElementCount(world) : 0) > LARGE_DRAWING;
-  if (now || !drawn || !c || !large || v.s === drawn.s) {
+  if (now || !drawn || !c || !large || (v.s === drawn.s && v.x === drawn.x && v.y === drawn.y)) {
     writeViewport();
     return;
   }
   // The drawing made for `drawn`, moved and scaled to where the viewport wants it.
   const k = v.s / drawn.s;
-  c.style.transformOrigin = '0 0';
-  c.style.transform = `translate(${(drawn.x - v.x) * v.s}px, ${(drawn.y - v.y) * v.s}px) scale(${k})`;
+  const tx = (drawn.x - v.x) * v.s;
+  const ty = (drawn.y - v.y) * v.s;
+  const { width, height } = canvasSize();
+  if (k === 1 && (Math.abs(tx) > width * CANVAS_REACH || Math.abs(ty) > height * CANVAS_REACH)) {
+    // Moved past what the canvas holds beyond the stage.
+    writeViewport();
+    return;
+  }
+  c.style.transform = `translate(${tx}px, ${ty}px) scale(${k})`;
   if (settleTimer !== undefined) clearTimeout(settleTimer);
   settleTimer = setTimeout(writeViewport, ZOOM_SETTLE_MS);
+  // A pan may leave what is drawn; a zoom is drawn for its scale once it rests.
+  if (k === 1) checkDrawnPart();
 }
 
 /** The world point under a screen point. */

@@ -117,7 +117,7 @@ describe('canvas gestures', { skip: skipBrowser }, () => {
     await openThroughInput(page, 'Canvas.xml', Buffer.from(xml));
     await runCommand(page, 'zoom:200');
     const { corner, middle } = await page.evaluate(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
+      const r = document.getElementById('stage').getBoundingClientRect();
       return { corner: { x: r.left + 10, y: r.top + 10 }, middle: { x: r.left + r.width / 2, y: r.top + r.height / 2 } };
     });
     const now = await client(...centre);
@@ -550,7 +550,7 @@ describe('canvas on a touch layout', { skip: skipBrowser }, () => {
     assert.ok(Math.abs(radius - 12) < 1e-4, `vertex handles are 12 screen pixels: ${radius}`);
 
     const background = await page.evaluate(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
+      const r = document.getElementById('stage').getBoundingClientRect();
       return { x: r.left + r.width / 2, y: r.top + 20 };
     });
     // A finger held still on the background is the right click: the

@@ -25,7 +25,7 @@ describe('zoom commands', { skip: skipBrowser }, () => {
     return page.evaluate(() => {
       const transform = document.getElementById('world').getAttribute('transform');
       const [s, x, y] = /scale\(([^)]+)\) translate\(([^ ]+) ([^)]+)\)/.exec(transform).slice(1).map(Number);
-      const rect = document.getElementById('canvas').getBoundingClientRect();
+      const rect = document.getElementById('stage').getBoundingClientRect();
       return {
         s,
         label: document.getElementById('zoomVal').textContent,

@@ -267,7 +267,7 @@ describe('canvas context menu', { skip: skipBrowser }, () => {
   test('a submenu at the right edge opens to the left; a right click during a pick opens nothing', async () => {
     await open();
     const edge = await page.evaluate(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
+      const r = document.getElementById('stage').getBoundingClientRect();
       return { x: r.right - 20, y: r.top + 40 };
     });
     await page.mouse.click(edge.x, edge.y, { button: 'right' });

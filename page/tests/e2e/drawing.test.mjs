@@ -149,14 +149,29 @@ describe('redrawing', { skip: skipBrowser }, () => {
     assert.deepEqual(await page.$$eval('#world g.obj.sel', (g) => g.map((x) => x.dataset.id)), [neighbour]);
   });
 
-  test('the canvas is sized in pixels to its stage and follows it', async () => {
-    /** How far the canvas's set size is from its stage's, in pixels. */
+  test('the canvas is sized in pixels from its stage, covers it and follows it', async () => {
+    /**
+     * How far the canvas is from fitting its stage, in pixels: the size it
+     * notes, where its user space starts (the stage's top-left corner) and
+     * how much of the stage its box leaves uncovered.
+     */
     const mismatch = () =>
       page.evaluate(() => {
         const stage = document.getElementById('stage').getBoundingClientRect();
-        const canvas = document.getElementById('canvas').style;
-        if (!canvas.width.endsWith('px') || !canvas.height.endsWith('px')) return Infinity;
-        return Math.max(Math.abs(parseFloat(canvas.width) - stage.width), Math.abs(parseFloat(canvas.height) - stage.height));
+        const canvas = document.getElementById('canvas');
+        if (!canvas.style.width.endsWith('px') || !canvas.style.height.endsWith('px')) return Infinity;
+        const box = canvas.getBoundingClientRect();
+        const origin = canvas.getScreenCTM();
+        return Math.max(
+          Math.abs(Number(canvas.dataset.stageWidth) - stage.width),
+          Math.abs(Number(canvas.dataset.stageHeight) - stage.height),
+          Math.abs(origin.e - stage.left),
+          Math.abs(origin.f - stage.top),
+          box.left - stage.left,
+          box.top - stage.top,
+          stage.right - box.right,
+          stage.bottom - box.bottom,
+        );
       });
     assert.ok((await mismatch()) < 0.5);
     const before = await page.evaluate(() => document.getElementById('canvas').style.width);

@@ -99,7 +99,7 @@ describe('ink mode', { skip: skipBrowser }, () => {
     await openThroughInput(page, 'Ink.xml', Buffer.from(EMPTY_MAP));
     await runCommand(page, 'ink');
     middle = await page.evaluate(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
+      const r = document.getElementById('stage').getBoundingClientRect();
       return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
     });
     await clearToast(page);

@@ -278,7 +278,7 @@ describe('menu bar and toolbars', { skip: skipBrowser }, () => {
         .exec(document.getElementById('world').getAttribute('transform'))
         .slice(1)
         .map(Number);
-      const rect = document.getElementById('canvas').getBoundingClientRect();
+      const rect = document.getElementById('stage').getBoundingClientRect();
       return { x: rect.left + (25 + x) * s, y: rect.top + (40 + y) * s };
     });
     await page.mouse.click(at.x, at.y);
