@@ -99,6 +99,27 @@ GenoDocument* parseReported(const std::string& xml, val report) {
   });
 }
 
+// Reads a document straight from the bytes of a located entry (stored or
+// inflated) or of a bare XML file: the checksum is checked and the text
+// decoded and read here, so a large document never crosses into JavaScript as
+// a string and back. `report` is filled as by parseReported, and with
+// checksumMatches.
+GenoDocument* parseEntryReported(val located, const std::string& bytes, val report) {
+  return guarded([&] {
+    ContainerEntry entry;
+    entry.bareXml = located["bareXml"].as<bool>();
+    entry.crc = static_cast<uint32_t>(located["crc"].as<double>());
+    const bool checksumMatches = entryChecksumMatches(entry, bytes);
+    XmlReadReport seen;
+    auto doc = std::make_unique<GenoDocument>(GenoDocument::parse(decodeUtf8(bytes), seen));
+    report.set("mismatchedEndTags", static_cast<double>(seen.mismatchedEndTags));
+    report.set("unclosedElements", static_cast<double>(seen.unclosedElements));
+    report.set("elementsAfterRoot", static_cast<double>(seen.elementsAfterRoot));
+    report.set("checksumMatches", checksumMatches);
+    return doc.release();
+  });
+}
+
 std::string damageNoticeB(const GenoDocument& doc, val report, bool checksumMatches) {
   return guarded([&] {
     XmlReadReport seen;
@@ -291,6 +312,7 @@ EMSCRIPTEN_BINDINGS(tressolind_document) {
   class_<GenoDocument>("Document")
       .class_function("parse", &parseDocument, allow_raw_pointers())
       .class_function("parseReported", &parseReported, allow_raw_pointers())
+      .class_function("parseEntryReported", &parseEntryReported, allow_raw_pointers())
       .class_function("blank", &blankDocument, allow_raw_pointers())
       .function("toXml", &toXml)
       .property("activeMap", &getActiveMap, &setActiveMap)

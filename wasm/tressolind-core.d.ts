@@ -76,6 +76,12 @@ declare module 'tressolind-core' {
     parse(xml: string): Document;
     /** As parse, filling `report` with what the tolerant reader had to overlook. */
     parseReported(xml: string, report: XmlReadReport): Document;
+    /**
+     * Reads a document from the bytes of a located entry (stored or inflated)
+     * or of a bare XML file, checking the entry's checksum; `report` is filled
+     * as by parseReported, with checksumMatches.
+     */
+    parseEntryReported(entry: ContainerEntry, bytes: Uint8Array, report: XmlReadReport & { checksumMatches?: boolean }): Document;
     /** The new, empty document. */
     blank(): Document;
   }

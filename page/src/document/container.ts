@@ -1,7 +1,7 @@
 // The .gno container as the page reads and writes it. The core finds the
 // document entry and frames the ZIP archive; deflate itself comes from the
 // platform's streams, which are asynchronous, so these functions are too.
-import type { LocalTime, TressolindCore } from 'tressolind-core';
+import type { ContainerEntry, LocalTime, TressolindCore } from 'tressolind-core';
 import { deflateRaw, inflateRaw } from '../platform/deflate';
 
 /** The document XML of a file, and whether it matched the checksum stored with it. */
@@ -17,11 +17,21 @@ export interface ContainerText {
  * pass the size limit) or the inflate stream's error.
  */
 export async function readContainerText(core: TressolindCore, bytes: Uint8Array): Promise<ContainerText> {
+  const { entry, data } = await readContainerBytes(core, bytes);
+  if (entry.bareXml) return { text: core.decodeUtf8(data), checksumMatches: true };
+  return core.decodeEntry(entry, data);
+}
+
+/**
+ * The bytes of the document XML held by file bytes, as readContainerText
+ * finds them (inflated when the entry is), with where they were found.
+ */
+export async function readContainerBytes(core: TressolindCore, bytes: Uint8Array): Promise<{ entry: ContainerEntry; data: Uint8Array }> {
   const entry = core.locateDocumentEntry(bytes);
-  if (entry.bareXml) return { text: core.decodeUtf8(bytes), checksumMatches: true };
+  if (entry.bareXml) return { entry, data: bytes };
   const data = bytes.subarray(entry.offset, entry.offset + entry.length);
   const limit = core.documentSizeLimit();
-  return core.decodeEntry(entry, entry.method === 0 ? data : await inflateRaw(data, limit.bytes, limit.message));
+  return { entry, data: entry.method === 0 ? data : await inflateRaw(data, limit.bytes, limit.message) };
 }
 
 /** The document XML text held by file bytes (see readContainerText). */

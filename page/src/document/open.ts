@@ -1,7 +1,7 @@
 // Opening file bytes as a document: the single road by which files, launch
 // files and dropped files become a Document.
 import type { Document } from 'tressolind-core';
-import { readContainerText } from './container';
+import { readContainerBytes } from './container';
 import { loadCore } from './core';
 
 /** A document read from a file, with what to tell the user when the file was damaged. */
@@ -21,11 +21,13 @@ export interface OpenedDocument {
 export async function openDocumentFromBytes(name: string, bytes: Uint8Array): Promise<OpenedDocument> {
   try {
     const core = await loadCore();
-    const { text, checksumMatches } = await readContainerText(core, bytes);
-    const report = { mismatchedEndTags: 0, unclosedElements: 0, elementsAfterRoot: 0 };
-    const document = core.Document.parseReported(text, report);
+    // The bytes go to the core as they are: a large document's text never
+    // becomes a JavaScript string on the way.
+    const { entry, data } = await readContainerBytes(core, bytes);
+    const report = { mismatchedEndTags: 0, unclosedElements: 0, elementsAfterRoot: 0, checksumMatches: true };
+    const document = core.Document.parseEntryReported(entry, data, report);
     try {
-      return { document, damage: core.damageNotice(document, report, checksumMatches) };
+      return { document, damage: core.damageNotice(document, report, report.checksumMatches) };
     } catch (error) {
       document.delete();
       throw error;

@@ -91,7 +91,11 @@ interface Drag {
   startView: Point;
   startWorld: Point;
   moved: boolean;
-  /** move and bend: the document's text at the press, parsed afresh for every preview. */
+  /**
+   * move and bend: the document's text at the press, parsed afresh for every
+   * preview; taken at the first preview (the document does not change before
+   * it), so a click that moves nothing costs no copy of a large document.
+   */
   base: string;
   /** bend: the handle held. */
   grip?: HandleGrip;
@@ -179,6 +183,7 @@ function preview(current: Drag, change: (scratch: Document) => void): void {
   const s = state();
   let scratch: Document | undefined;
   try {
+    if (current.base === '') current.base = s.document.toXml();
     scratch = s.core.Document.parse(current.base);
     change(scratch);
     showDrawing(layer, s.core.renderView(scratch, s.document.activeMap, viewRendererOptions(), s.selection));
@@ -361,7 +366,7 @@ function onPointerDown(e: PointerEvent): void {
   if (e.button === 2) return;
 
   if (grip) {
-    startDrag('bend', e, { grip, base: s.document.toXml() });
+    startDrag('bend', e, { grip });
     return;
   }
 
@@ -375,7 +380,7 @@ function onPointerDown(e: PointerEvent): void {
       setSelection([id]);
       redrawSelection();
     }
-    startDrag('move', e, { base: s.document.toXml() });
+    startDrag('move', e);
     return;
   }
 

@@ -5,7 +5,7 @@
 import { writeContainer } from '../document/container';
 import { errorMessage, openDocumentFromBytes, type OpenedDocument } from '../document/open';
 import { pickFiles, saveBytes, type FileFilter } from '../bridge';
-import { linkedPhotoCount } from './render';
+import { drawnSummary, linkedPhotoCount } from './render';
 import { showModal } from './dialogs';
 import { fitToWindow } from './view';
 import { redraw, replaceDocument, showToast, state } from './state';
@@ -122,7 +122,7 @@ export async function openDocumentFile(file: IncomingFile, options: OpenOptions 
  * reports one.
  */
 function noticePictures(): void {
-  const summary = state().document.summary() as { pictures?: unknown };
+  const summary = drawnSummary() as { pictures?: unknown };
   const count = typeof summary.pictures === 'number' ? summary.pictures : 0;
   if (count > 0 && linkedPhotoCount() === 0) {
     showToast(`${count} photos referenced. Use File › Link photo folder… to show them.`);

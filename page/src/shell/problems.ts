@@ -6,7 +6,7 @@
 import '../../static/problems.css';
 import type { Problem } from 'tressolind-core';
 import { icon } from './icons';
-import { onRedraw } from './render';
+import { drawnSummary, onRedraw } from './render';
 import { centreOn, documentVersion, redrawSelection, setSelection, state, storeRecovery } from './state';
 import { positionOf } from './commands/util';
 
@@ -95,8 +95,28 @@ export function showProblems(problems: Problem[] = currentProblems()): void {
   panel.replaceChildren(entries);
 }
 
+/**
+ * Documents with more people than this are checked just after the frame that
+ * shows a change, so the checks do not hold that frame back.
+ */
+const CHECK_LATER_ABOVE = 1500;
+let later: number | undefined;
+
 /** The end of every redraw: the count on the tab, and the list while the tab is open. */
-function refreshProblems(): void {
+function refreshProblems(now = false): void {
+  const s = state();
+  const checked = found && found.document === s.document && found.version === documentVersion();
+  if (!now && !checked && drawnSummary().people > CHECK_LATER_ABOVE) {
+    if (later === undefined) {
+      later = requestAnimationFrame(() => {
+        setTimeout(() => {
+          later = undefined;
+          refreshProblems(true);
+        }, 0);
+      });
+    }
+    return;
+  }
   const problems = currentProblems();
   const badge = document.getElementById('problemCount');
   if (badge) badge.textContent = problems.length > 0 ? String(problems.length) : '';
@@ -134,5 +154,5 @@ export function installProblems(): void {
     const entry = (event.target as Element).closest<HTMLElement>('.problem[data-id]');
     if (entry?.dataset.id) showProblemObject(entry.dataset.id);
   });
-  onRedraw(refreshProblems);
+  onRedraw(() => refreshProblems());
 }
