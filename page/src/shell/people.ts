@@ -6,7 +6,7 @@ import type { PeopleRow } from 'tressolind-core';
 import type { CommandRunner } from './controls';
 import { togglePanel } from './controls';
 import { icon } from './icons';
-import { onRedraw } from './render';
+import { drawnSummary, onRedraw } from './render';
 import { centreOn, documentVersion, layoutFlags, redrawSelection, setSelection, showToast, state, storeRecovery } from './state';
 import { positionOf } from './commands/util';
 
@@ -106,9 +106,9 @@ function placeEntries(list: HTMLElement, entries: HTMLLIElement[]): void {
 }
 
 /**
- * Lists longer than this are brought up to date after an edit just after the
- * frame that shows the edit on the map: reading every person's name again
- * would otherwise hold that frame back.
+ * Lists of more people than this are brought up to date after an edit, or for
+ * a newly opened document, just after the frame that shows the map: reading
+ * every person's name would otherwise hold that frame back.
  */
 const LIST_LATER_ABOVE = 1500;
 let later: number | undefined;
@@ -131,7 +131,7 @@ export function renderPeople(now = false): void {
     shown.selected = selected;
     return;
   }
-  if (!now && sameList && shown && shown.document === s.document && shown.rows.size > LIST_LATER_ABOVE) {
+  if (!now && sameList && drawnSummary().people > LIST_LATER_ABOVE) {
     if (later === undefined) {
       later = requestAnimationFrame(() => {
         setTimeout(() => {

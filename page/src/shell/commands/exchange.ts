@@ -7,6 +7,7 @@ import { askConfirm } from '../dialogs';
 import { GEDCOM_FILTER, readIncoming, setGedcomImporter, type IncomingFile } from '../files';
 import { endProtection } from '../recovery_guard';
 import { exportBaseName, redraw, replaceDocument, showToast, state, storeRecovery, type EditorState } from '../state';
+import { drawnSummary } from '../render';
 import { fitToWindow } from '../view';
 import type { Command } from './types';
 import { messageOf } from './util';
@@ -38,8 +39,6 @@ export async function importGedcomFile(file: IncomingFile): Promise<boolean> {
     if (!ok) return false;
   }
   let imported: Document | undefined;
-  let people: number;
-  let families: number;
   try {
     const bytes = await readIncoming(file);
     if (bytes.length >= NOTICE_FROM_BYTES) {
@@ -47,7 +46,6 @@ export async function importGedcomFile(file: IncomingFile): Promise<boolean> {
       await letThePagePaint();
     }
     imported = s.core.importGedcom(bytes);
-    ({ people, families } = imported.summary());
   } catch (error) {
     imported?.delete();
     showToast(`Could not import ${name}: ${messageOf(error)}`);
@@ -63,8 +61,10 @@ export async function importGedcomFile(file: IncomingFile): Promise<boolean> {
   // encrypted one it replaced stays out of it (also when undo brings it back).
   endProtection(current);
   storeRecovery();
-  redraw();
+  // The view is fitted first, so the one drawing is of the part in view.
   fitToWindow();
+  redraw();
+  const { people, families } = drawnSummary();
   showToast(`Imported ${people} people and ${families} families`);
   return true;
 }
