@@ -229,8 +229,10 @@ describe('People list, GenoMap tabs and Tag Editor', { skip: skipBrowser }, () =
   });
 
   test('among many GenoMaps the active tab stays in view, and every tab can be reached', async () => {
+    // The strip is scrolled in the animation frame after a redraw: measured after the next two.
     const inView = () =>
-      page.evaluate(() => {
+      page.evaluate(async () => {
+        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
         const strip = document.getElementById('mapTabs').getBoundingClientRect();
         const add = document.querySelector('#mapTabs > .add').getBoundingClientRect();
         const tab = document.querySelector('#mapTabs [role=tab].on').getBoundingClientRect();
