@@ -112,43 +112,82 @@ struct KeptRenderer {
   std::unique_ptr<GenogramRenderer> renderer;
 };
 
-val renderViewKept(const GenoDocument& doc, std::string map, val options, val selection, val revision) {
+// The editor's drawing, written into the buffer the core keeps between drawings.
+const std::string& drawView(const GenoDocument& doc, std::string map, val options, val selection, val revision) {
   static std::string buffer;
   static KeptRenderer kept;
-  return guarded([&] {
-    RenderOptions o = optionsFrom(std::move(options));
-    o.ascii = true;
-    const bool keep = revision.isNumber();
-    const double r = keep ? revision.as<double>() : 0;
-    const std::string key = drawingKey(o);
-    if (keep) {
-      const bool same = kept.renderer && kept.doc == &doc && kept.revision == r && kept.map == map && kept.key == key;
-      try {
-        if (same) {
-          kept.renderer->setSelection(idsFrom(selection));
-          kept.renderer->setView(o.view, o.scale);
-          kept.renderer->setPictures(std::move(o.pictures));
-        } else {
-          kept.renderer.reset();
-          kept.renderer = std::make_unique<GenogramRenderer>(doc, map, std::vector<std::string>{}, std::move(o));
-          // Selected through the kept path, so this first drawing is remembered.
-          kept.renderer->setSelection(idsFrom(selection));
-          kept.doc = &doc;
-          kept.revision = r;
-          kept.map = std::move(map);
-          kept.key = key;
-        }
-        kept.renderer->renderInto(buffer);
-      } catch (...) {
-        // A drawing that failed part way is not kept.
+  RenderOptions o = optionsFrom(std::move(options));
+  o.ascii = true;
+  const bool keep = revision.isNumber();
+  const double r = keep ? revision.as<double>() : 0;
+  const std::string key = drawingKey(o);
+  if (keep) {
+    const bool same = kept.renderer && kept.doc == &doc && kept.revision == r && kept.map == map && kept.key == key;
+    try {
+      if (same) {
+        kept.renderer->setSelection(idsFrom(selection));
+        kept.renderer->setView(o.view, o.scale);
+        kept.renderer->setPictures(std::move(o.pictures));
+      } else {
         kept.renderer.reset();
-        throw;
+        kept.renderer = std::make_unique<GenogramRenderer>(doc, map, std::vector<std::string>{}, std::move(o));
+        // Selected through the kept path, so this first drawing is remembered.
+        kept.renderer->setSelection(idsFrom(selection));
+        kept.doc = &doc;
+        kept.revision = r;
+        kept.map = std::move(map);
+        kept.key = key;
       }
-    } else {
-      GenogramRenderer(doc, std::move(map), idsFrom(selection), std::move(o)).renderInto(buffer);
+      kept.renderer->renderInto(buffer);
+    } catch (...) {
+      // A drawing that failed part way is not kept.
+      kept.renderer.reset();
+      throw;
     }
-    return tressolind::wasm::toText(buffer);
+  } else {
+    GenogramRenderer(doc, std::move(map), idsFrom(selection), std::move(o)).renderInto(buffer);
+  }
+  return buffer;
+}
+
+val renderViewKept(const GenoDocument& doc, std::string map, val options, val selection, val revision) {
+  return guarded([&] {
+    return tressolind::wasm::toText(drawView(doc, std::move(map), std::move(options), std::move(selection),
+                                             std::move(revision)));
   });
+}
+
+// The same drawing as its bytes, a view of the core's memory that holds until
+// the next drawing, and its top-level elements: {bytes, pieces}, where pieces
+// holds start, length and the hash's low and high 32 bits for each element,
+// or is null when the markup is not a plain run of elements.
+val renderViewPieces(const GenoDocument& doc, std::string map, val options, val selection, val revision) {
+  static std::vector<uint32_t> words;
+  return guarded([&] {
+    const std::string& drawn =
+        drawView(doc, std::move(map), std::move(options), std::move(selection), std::move(revision));
+    val out = val::object();
+    out.set("bytes", val(emscripten::typed_memory_view(drawn.size(), reinterpret_cast<const unsigned char*>(drawn.data()))));
+    const auto pieces = drawingPieces(drawn);
+    if (!pieces) {
+      out.set("pieces", val::null());
+      return out;
+    }
+    words.clear();
+    words.reserve(pieces->size() * 4);
+    for (const DrawingPiece& p : *pieces) {
+      words.push_back(p.start);
+      words.push_back(p.length);
+      words.push_back(static_cast<uint32_t>(p.hash));
+      words.push_back(static_cast<uint32_t>(p.hash >> 32));
+    }
+    out.set("pieces", val(emscripten::typed_memory_view(words.size(), words.data())).call<val>("slice"));
+    return out;
+  });
+}
+
+val renderViewPiecesOf(const GenoDocument& doc, std::string map, val options, val selection) {
+  return renderViewPieces(doc, std::move(map), std::move(options), std::move(selection), val::undefined());
 }
 
 val renderViewOf(const GenoDocument& doc, std::string map, val options, val selection) {
@@ -286,6 +325,8 @@ EMSCRIPTEN_BINDINGS(tressolind_render) {
   function("renderMap", &renderMap);
   function("renderView", &renderViewOf);
   function("renderView", &renderViewKept);
+  function("renderViewPieces", &renderViewPiecesOf);
+  function("renderViewPieces", &renderViewPieces);
   function("drawnObjectIds", &drawnObjectIdsOf);
   function("inkStrokesInBox", &inkStrokesInBoxOf);
   function("exportPicture", &exportPictureOfPlain);

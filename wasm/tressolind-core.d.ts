@@ -28,6 +28,11 @@ declare module 'tressolind-core' {
     people: number;
   }
 
+  export interface DrawnPieces {
+    bytes: Uint8Array;
+    pieces: Uint32Array | null;
+  }
+
   export interface DocumentSummary {
     /** Individuals that are neither legend symbols nor hyperlink copies. */
     people: number;
@@ -200,6 +205,13 @@ declare module 'tressolind-core' {
      * other than view, scale, selection and pictures stay the same.
      */
     renderView(doc: Document, map: string, options: RenderOptions | null, selection: string[] | null, revision?: number): string;
+    /**
+     * The same drawing as its ASCII bytes (a view of the core's memory, valid
+     * until the next call into the core) and its top-level elements: start,
+     * length and the low and high 32 bits of a hash of the markup for each,
+     * or null when the markup is not a plain run of elements.
+     */
+    renderViewPieces(doc: Document, map: string, options: RenderOptions | null, selection: string[] | null, revision?: number): DrawnPieces;
     /** Identifiers of the objects drawn on a GenoMap with one of the kind classes `fam`, `ind`, `ink`, in drawing order. */
     drawnObjectIds(doc: Document, map: string, kinds: string[]): string[];
     /** The ink strokes of a GenoMap lying wholly inside a rectangle (y downwards, corners in any order). */

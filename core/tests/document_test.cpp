@@ -467,6 +467,9 @@ TEST(Points, ParseAndFormat) {
       {"a,b", {0, 0}},
       {"+4,-0", {4, 0}},
       {"1,2,3", {1, 2}},
+      // Fifteen digits are summed exactly; longer runs are rounded as JavaScript reads them.
+      {"123456789012345,-999999999999999999999", {123456789012345, -1e21}},
+      {"0000000000000000000000000000007,9007199254740993", {7, 9007199254740992}},
   };
   for (const auto& c : cases) {
     Point p = parsePoint(c.text);
@@ -488,6 +491,7 @@ TEST(Points, ParseAndFormat) {
       {"1,2,3", {{1, 2}}},
       {"7, ,8", {}},
       {"--1,2", {{-1, 2}}},
+      {"-12345678901234567,1", {{-12345678901234568, 1}}},
       {"", {}},
   };
   for (const auto& c : lists) EXPECT_EQ(parsePoints(c.text), c.points) << c.text;

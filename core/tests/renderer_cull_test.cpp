@@ -278,6 +278,61 @@ TEST(RendererCull, RenderIntoClearsAndReusesTheBuffer) {
   EXPECT_EQ(buffer.data(), memory);  // large enough already: no new allocation
 }
 
+// ---- pieces of a drawing ----------------------------------------------------------
+
+TEST(DrawingPieces, CutAtEachTopLevelElementsOwnClosingTag) {
+  struct Case {
+    std::string markup;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"<g a=\"1\"><rect/></g><rect x=\"2\"/>", {"<g a=\"1\"><rect/></g>", "<rect x=\"2\"/>"}},
+      // Nested groups of the same name, text with ">" and quotes, an attribute holding ">" and "/>".
+      {"<g class=\"obj fam\"><g class=\"obj ped\"><path d=\"M0,0\"/></g></g><g><text>a > b \"c\"</text></g>",
+       {"<g class=\"obj fam\"><g class=\"obj ped\"><path d=\"M0,0\"/></g></g>", "<g><text>a > b \"c\"</text></g>"}},
+      {"<g title=\"x/>y\" data-q='a>b'><rect/></g>", {"<g title=\"x/>y\" data-q='a>b'><rect/></g>"}},
+      {"  <g></g>\n<rect/> ", {"<g></g>", "<rect/>"}},
+  };
+  for (const Case& c : cases) {
+    const auto pieces = drawingPieces(c.markup);
+    ASSERT_TRUE(pieces) << c.markup;
+    std::vector<std::string> texts;
+    for (const DrawingPiece& p : *pieces) texts.push_back(c.markup.substr(p.start, p.length));
+    EXPECT_EQ(texts, c.pieces) << c.markup;
+  }
+  // Anything but a plain run of elements has no pieces.
+  for (const char* markup : {"text<g></g>", "<g></g>text", "<!-- c --><g></g>", "<g>", "</g>", "<g></g></g>",
+                             "<g a=\"1></g>", "<?x?>", "<"})
+    EXPECT_FALSE(drawingPieces(markup)) << markup;
+}
+
+TEST(DrawingPieces, SameMarkupSameHashAndARealDrawingIsOnePiecePerObject) {
+  GenoDocument doc = synthesizeDocument(60, 7);
+  RenderOptions o;
+  o.today = "20240601";
+  o.ascii = true;
+  const std::string svg = GenogramRenderer(doc, doc.defaultMap(), {}, o).render();
+  const auto pieces = drawingPieces(svg);
+  ASSERT_TRUE(pieces);
+  // One piece per drawn object, in order, covering the whole drawing.
+  EXPECT_EQ(pieces->size(), objectsOf(svg).size());
+  size_t at = 0;
+  for (const DrawingPiece& p : *pieces) {
+    EXPECT_EQ(p.start, at);
+    EXPECT_EQ(svg.compare(p.start, 10, "<g class=\"", 10), 0);
+    at = p.start + p.length;
+  }
+  EXPECT_EQ(at, svg.size());
+  // A piece's hash follows its markup alone, wherever it stands.
+  const DrawingPiece& last = pieces->back();
+  const std::string alone = svg.substr(last.start, last.length);
+  const auto again = drawingPieces("<rect/>" + alone);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->back().hash, last.hash);
+  EXPECT_NE(again->front().hash, last.hash);
+}
+
 // A renderer kept while the document stays the same draws, after each change
 // of view, scale or selection, exactly what a fresh renderer draws.
 TEST(RendererCull, KeptRendererDrawsAsAFreshOne) {

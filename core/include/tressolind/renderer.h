@@ -14,6 +14,7 @@
 //                           symbols, secrets and ink strokes
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -118,6 +119,20 @@ std::vector<std::string> drawnObjectIds(const GenoDocument& doc, std::string_vie
 // (canvas orientation, corners in any order).
 std::vector<std::string> inkStrokesInBox(const GenoDocument& doc, std::string_view map, Point corner1,
                                          Point corner2);
+
+// One top-level element of a drawing: where its markup lies, and a 64-bit
+// FNV-1a hash of that markup. A page that shows drawing after drawing keeps
+// the nodes of the pieces it already shows and parses only the new ones.
+struct DrawingPiece {
+  uint32_t start = 0;
+  uint32_t length = 0;
+  uint64_t hash = 0;
+};
+
+// The top-level elements of a drawing in order, or nullopt when the markup is
+// not a plain run of elements (text, comments or a tag left open between
+// them). Whitespace between elements belongs to no piece.
+std::optional<std::vector<DrawingPiece>> drawingPieces(std::string_view markup);
 
 class GenogramRenderer {
  public:

@@ -14,6 +14,18 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The value of a run of decimal digits. Up to 15 digits the sum is exact in a
+// double and needs no copy of the text (positions are read for every object
+// on every drawing); longer runs are left to strtod, which rounds them.
+double digitsValue(std::string_view digits) {
+  if (digits.size() <= 15) {
+    double v = 0;
+    for (char c : digits) v = v * 10 + (c - '0');
+    return v;
+  }
+  return std::strtod(std::string(digits).c_str(), nullptr);
+}
+
 // parseInt(text, 10): leading whitespace, a sign, then digits; anything after
 // the digits is ignored. No digits reads as 0.
 double parseInteger(std::string_view text) {
@@ -24,18 +36,19 @@ double parseInteger(std::string_view text) {
   size_t start = i;
   while (i < text.size() && isDigit(text[i])) ++i;
   if (i == start) return 0;
-  double v = std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
+  const double v = digitsValue(text.substr(start, i - start));
   return (negative ? -v : v) + 0.0;
 }
 
 // Reads "-?digits" at i; returns the end, or npos when there are no digits.
 size_t readInteger(std::string_view s, size_t i, double& value) {
-  size_t start = i;
-  if (i < s.size() && s[i] == '-') ++i;
+  const bool negative = i < s.size() && s[i] == '-';
+  if (negative) ++i;
   size_t digits = i;
   while (i < s.size() && isDigit(s[i])) ++i;
   if (i == digits) return std::string_view::npos;
-  value = std::strtod(std::string(s.substr(start, i - start)).c_str(), nullptr) + 0.0;
+  const double v = digitsValue(s.substr(digits, i - digits));
+  value = (negative ? -v : v) + 0.0;
   return i;
 }
 

@@ -186,7 +186,7 @@ function preview(current: Drag, change: (scratch: Document) => void): void {
     if (current.base === '') current.base = s.document.toXml();
     scratch = s.core.Document.parse(current.base);
     change(scratch);
-    showDrawing(layer, s.core.renderView(scratch, s.document.activeMap, viewRendererOptions(), s.selection));
+    showDrawing(layer, s.core.renderViewPieces(scratch, s.document.activeMap, viewRendererOptions(), s.selection));
     current.previewed = true;
     drawHandles();
   } catch (error) {
@@ -385,6 +385,9 @@ function onPointerDown(e: PointerEvent): void {
   }
 
   if (e.shiftKey || s.multiSelect) {
+    // The marquee is drawn in the canvas's own coordinates: a canvas still
+    // moved by the last pan takes its place first.
+    applyViewport(true);
     startDrag('box', e);
   } else {
     startDrag('pan', e);

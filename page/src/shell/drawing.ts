@@ -1,65 +1,23 @@
 // Putting the renderer's drawing of a GenoMap into the page. Every redraw
-// renders the part of the map in view (view.ts), but after an edit only a few
-// objects look different:
-// the drawing is cut into its top-level elements (one group per object), and
-// only elements whose markup changed are parsed and replaced. Chromium's
-// parsing and layout of thousands of SVG text elements is by far the most
+// renders the part of the map in view (view.ts), but after an edit or a
+// selection change only a few objects look different. The core hands over
+// the drawing as bytes with its top-level elements (one group per object)
+// and a hash of each; elements whose markup is already shown keep their
+// nodes, and only the others are decoded, parsed and put in place. Chromium's
+// parsing and layout of thousands of SVG elements is by far the most
 // expensive part of a redraw, so this keeps edits on large maps quick.
+import type { DrawnPieces } from 'tressolind-core';
+
 const SVG_NS = 'http://www.w3.org/2000/svg';
+const decoder = new TextDecoder();
 
-/**
- * The markup of each top-level element, in order; null when the text is not
- * a plain sequence of elements (top-level text, comments or a tag left
- * open), in which case the caller parses it whole.
- */
-export function topLevelElements(markup: string): string[] | null {
-  const parts: string[] = [];
-  let depth = 0;
-  let start = 0;
-  let i = 0;
-  const n = markup.length;
-  while (i < n) {
-    const lt = markup.indexOf('<', i);
-    if (lt < 0) {
-      if (depth !== 0 || markup.slice(i).trim() !== '') return null;
-      break;
-    }
-    if (depth === 0 && markup.slice(i, lt).trim() !== '') return null;
-    const next = markup.charCodeAt(lt + 1);
-    if (next === 0x21 /* ! */ || next === 0x3f /* ? */) return null;
-    // The end of the tag, skipping quoted attribute values (they may hold ">").
-    let j = lt + 1;
-    let quote = 0;
-    for (; j < n; j++) {
-      const c = markup.charCodeAt(j);
-      if (quote) {
-        if (c === quote) quote = 0;
-      } else if (c === 0x22 || c === 0x27) {
-        quote = c;
-      } else if (c === 0x3e /* > */) {
-        break;
-      }
-    }
-    if (j >= n) return null;
-    if (next === 0x2f /* / */) {
-      depth -= 1;
-      if (depth < 0) return null;
-      if (depth === 0) parts.push(markup.slice(start, j + 1));
-    } else if (markup.charCodeAt(j - 1) === 0x2f) {
-      if (depth === 0) parts.push(markup.slice(lt, j + 1));
-    } else {
-      if (depth === 0) start = lt;
-      depth += 1;
-    }
-    i = j + 1;
-  }
-  return depth === 0 ? parts : null;
-}
-
-/** What is on screen for one drawing target: each element with the markup it was parsed from. */
+/** What is on screen for one drawing target: each element with the piece it was parsed from. */
 interface Shown {
   nodes: Element[];
-  texts: string[];
+  /** Each node's key: its piece's hash (53 of its bits) … */
+  keys: number[];
+  /** … and its length, checked as well. */
+  lengths: number[];
   observer: MutationObserver;
   /** Nodes changed in the page since the last drawing (gathered as the observer reports them). */
   changed: Node[];
@@ -88,14 +46,42 @@ function topOf(target: Node, layer: Element): Element | null {
   return node instanceof Element ? node : null;
 }
 
+/** A piece's key: 21 bits of the hash's high half above its low half (exact in a double). */
+function keyOf(pieces: Uint32Array, i: number): number {
+  return (pieces[4 * i + 3] & 0x1fffff) * 0x100000000 + pieces[4 * i + 2];
+}
+
+/** Starts watching a layer for changes made to the drawing in the page. */
+function watch(layer: Element, nodes: Element[], keys: number[], lengths: number[]): Shown {
+  const changed: Node[] = [];
+  const observer = new MutationObserver((records) => {
+    for (const record of records) changed.push(record.target);
+  });
+  observer.observe(layer, { subtree: true, attributes: true, childList: true, characterData: true });
+  return { nodes, keys, lengths, observer, changed };
+}
+
+/** Shows markup that is not a plain run of elements: parsed whole, nothing kept. */
+function showWhole(layer: Element, drawing: DrawnPieces): void {
+  shown.get(layer)?.observer.disconnect();
+  shown.delete(layer);
+  layer.innerHTML = decoder.decode(drawing.bytes);
+}
+
 /**
  * Shows a drawing in `layer` (the #world group). Elements whose markup is
  * unchanged since the last call keep their nodes, unless something changed
  * them in the page since; everything in the layer that the drawing did not
- * make (page boxes, edit handles) is removed.
+ * make (page boxes, edit handles) is removed. The drawing's bytes are read
+ * before anything else calls into the core.
  */
-export function showDrawing(layer: Element, markup: string): void {
-  let state = shown.get(layer);
+export function showDrawing(layer: Element, drawing: DrawnPieces): void {
+  const { bytes, pieces } = drawing;
+  if (!pieces) {
+    showWhole(layer, drawing);
+    return;
+  }
+  const state = shown.get(layer);
   // Elements changed in place since the last drawing no longer show their markup.
   const touched = new Set<Element>();
   if (state) {
@@ -107,54 +93,63 @@ export function showDrawing(layer: Element, markup: string): void {
     }
     state.changed.length = 0;
   }
-  const parts = topLevelElements(markup);
-  if (!state || !parts) {
-    state?.observer.disconnect();
-    layer.innerHTML = markup;
-    if (!parts) {
-      shown.delete(layer);
-      return;
-    }
-    const changed: Node[] = [];
-    const observer = new MutationObserver((records) => {
-      for (const record of records) changed.push(record.target);
+
+  // Reusable nodes by their key, in drawing order.
+  const reusable = new Map<number, number[]>();
+  if (state) {
+    state.nodes.forEach((node, i) => {
+      if (touched.has(node) || node.parentNode !== layer) return;
+      const list = reusable.get(state.keys[i]);
+      if (list) list.push(i);
+      else reusable.set(state.keys[i], [i]);
     });
-    state = { nodes: [...layer.children], texts: parts, observer, changed };
-    if (state.nodes.length !== parts.length) {
-      shown.delete(layer);
-      return;
+  }
+  const count = pieces.length / 4;
+  const keys = new Array<number>(count);
+  const lengths = new Array<number>(count);
+  const wanted = new Array<Element | null>(count);
+  const fresh: number[] = [];
+  for (let i = 0; i < count; i++) {
+    const key = keyOf(pieces, i);
+    const length = pieces[4 * i + 1];
+    keys[i] = key;
+    lengths[i] = length;
+    const list = reusable.get(key);
+    let node: Element | null = null;
+    if (state && list) {
+      const at = list.findIndex((k) => state.lengths[k] === length);
+      if (at >= 0) node = state.nodes[list.splice(at, 1)[0]];
     }
-    observer.observe(layer, { subtree: true, attributes: true, childList: true, characterData: true });
-    shown.set(layer, state);
-    return;
+    wanted[i] = node;
+    if (!node) fresh.push(i);
   }
 
-  // Reusable nodes by their markup, in drawing order.
-  const reusable = new Map<string, Element[]>();
-  state.texts.forEach((text, i) => {
-    const node = state.nodes[i];
-    if (touched.has(node) || node.parentNode !== layer) return;
-    const list = reusable.get(text);
-    if (list) list.push(node);
-    else reusable.set(text, [node]);
-  });
-  const wanted: (Element | null)[] = [];
-  const fresh: string[] = [];
-  for (const text of parts) {
-    const node = reusable.get(text)?.shift() ?? null;
-    wanted.push(node);
-    if (!node) fresh.push(text);
+  // The new pieces' markup: decoded one by one when few, else all at once and
+  // cut (the markup is ASCII, so byte offsets are character offsets).
+  let markup: string[];
+  if (fresh.length <= 64) {
+    markup = fresh.map((i) => decoder.decode(bytes.subarray(pieces[4 * i], pieces[4 * i] + pieces[4 * i + 1])));
+  } else {
+    const text = decoder.decode(bytes);
+    markup = fresh.map((i) => text.slice(pieces[4 * i], pieces[4 * i] + pieces[4 * i + 1]));
   }
-  const made = parseElements(fresh);
+  const made = parseElements(markup);
   if (!made) {
-    state.observer.disconnect();
-    shown.delete(layer);
-    showDrawing(layer, markup);
+    showWhole(layer, drawing);
     return;
   }
-  let k = 0;
-  const nodes = wanted.map((node) => node ?? made[k++]);
+  fresh.forEach((i, k) => {
+    wanted[i] = made[k];
+  });
+  const nodes = wanted as Element[];
 
+  if (!state) {
+    const all = document.createDocumentFragment();
+    for (const node of nodes) all.append(node);
+    layer.replaceChildren(all);
+    shown.set(layer, watch(layer, nodes, keys, lengths));
+    return;
+  }
   // Remove what is not part of the new drawing, then put the rest in order.
   const keep = new Set<Element>(nodes);
   for (const child of [...layer.childNodes]) {
@@ -166,7 +161,8 @@ export function showDrawing(layer: Element, markup: string): void {
     else layer.insertBefore(node, cursor);
   }
   state.nodes = nodes;
-  state.texts = parts;
+  state.keys = keys;
+  state.lengths = lengths;
   // The changes made here are the drawing's own.
   state.observer.takeRecords();
   state.changed.length = 0;

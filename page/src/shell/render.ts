@@ -3,7 +3,7 @@
 // the app bar. The core draws the part of the map in view (view.ts); when the
 // view moves out of it, the map alone is drawn again. Panels, the GenoMap
 // tabs, toolbars and canvas handles of other modules hook in with onRedraw.
-import type { DocumentSummary, RenderOptions } from 'tressolind-core';
+import type { DocumentSummary, DrawnPieces, RenderOptions } from 'tressolind-core';
 import { showDrawing } from './drawing';
 import { applyViewport, activeMapExtent, drawingView, setViewRedrawer } from './view';
 import { displayedName, documentVersion, layoutFlags, notation, setRedrawer, state } from './state';
@@ -113,18 +113,18 @@ export function viewRendererOptions(): RenderOptions {
 
 function drawMap(world: SVGGElement): void {
   const s = state();
-  let svg: string;
+  let drawing: DrawnPieces;
   try {
     // The redraw count changes whenever the document may have changed: while
     // it stays (panning, zooming), the core draws again from what it kept.
-    svg = s.core.renderView(s.document, s.document.activeMap, viewRendererOptions(), s.selection, documentVersion());
+    drawing = s.core.renderViewPieces(s.document, s.document.activeMap, viewRendererOptions(), s.selection, documentVersion());
   } catch (error) {
     // A document the renderer cannot draw still leaves the editor usable.
     console.error(error);
-    svg = '';
+    drawing = { bytes: new Uint8Array(0), pieces: new Uint32Array(0) };
   }
   // The renderer escapes document text; the page's policy refuses any script.
-  showDrawing(world, svg);
+  showDrawing(world, drawing);
   if (!s.pageBoxes) return;
   const first = world.firstChild;
   let pages;
