@@ -235,10 +235,14 @@ class GenogramRenderer {
   std::string defaultMap_;  // name of the first GenoMap: objects without a GenoMap attribute lie there
   const XmlElement* globalColors_ = nullptr;  // Global/Display/Colors: document default colours
   std::string dateTag_;                       // Global/Display/Tag
+  size_t nameFormatBytes_ = 0;                // the longest name format a person may be shown with
   double minTextSize_ = 0;                    // smallest font size drawn; 0: all
   // Bounds of people, families and relationship lines with all their text,
   // worked out when first needed and kept while the renderer is.
   mutable std::unordered_map<const XmlElement*, ViewRect> bounds_;
+  // People's boxes from the amount of text they hold: larger than their
+  // bounds, and found without formatting a caption.
+  std::unordered_map<const XmlElement*, ViewRect> reach_;
   // The objects of this map in drawing order, gathered at the first drawing.
   struct DrawingOrder {
     std::vector<const XmlElement*> households, shapes, entities, labels, families, individuals, specials, ink;

@@ -142,6 +142,11 @@ GenogramRenderer::GenogramRenderer(const GenoDocument& d, std::string m, std::ve
   defaultMap_ = doc.defaultMap();
   globalColors_ = findPath(&doc.root(), "Global/Display/Colors");
   dateTag_ = pathText(&doc.root(), "Global/Display/Tag");
+  // The document's name format, or the default "%F %M %L (%L2)"; a person's
+  // own format is part of the person's text.
+  const XmlElement* nameDisplay = findPath(&doc.root(), "Global/Name/Display");
+  const std::string* nameFormat = nameDisplay ? nameDisplay->attr("Format") : nullptr;
+  nameFormatBytes_ = std::max<size_t>(16, nameFormat ? nameFormat->size() : 0);
   if (opts.scale > 0 && std::isfinite(opts.scale)) minTextSize_ = kMinTextPixels / opts.scale;
   buildIndexes();
   buildGeometry();
