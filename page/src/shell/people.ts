@@ -6,7 +6,7 @@ import type { PeopleRow } from 'tressolind-core';
 import type { CommandRunner } from './controls';
 import { togglePanel } from './controls';
 import { icon } from './icons';
-import { drawnSummary, onRedraw } from './render';
+import { afterNextPaint, drawnSummary, onRedraw } from './render';
 import { centreOn, documentVersion, layoutFlags, redrawSelection, setSelection, showToast, state, storeRecovery } from './state';
 import { positionOf } from './commands/util';
 
@@ -111,7 +111,7 @@ function placeEntries(list: HTMLElement, entries: HTMLLIElement[]): void {
  * every person's name would otherwise hold that frame back.
  */
 const LIST_LATER_ABOVE = 1500;
-let later: number | undefined;
+const listLater = afterNextPaint(() => renderPeople(true));
 
 /**
  * Brings the count and the list up to date with the document, the search text
@@ -132,19 +132,8 @@ export function renderPeople(now = false): void {
     return;
   }
   if (!now && sameList && drawnSummary().people > LIST_LATER_ABOVE) {
-    if (later === undefined) {
-      later = requestAnimationFrame(() => {
-        setTimeout(() => {
-          later = undefined;
-          renderPeople(true);
-        }, 0);
-      });
-    }
+    listLater();
     return;
-  }
-  if (later !== undefined) {
-    cancelAnimationFrame(later);
-    later = undefined;
   }
   const listing = s.core.peopleList(s.document, s.peopleSearch, version);
   if (count) count.textContent = String(listing.total);

@@ -6,7 +6,7 @@
 import '../../static/problems.css';
 import type { Problem } from 'tressolind-core';
 import { icon } from './icons';
-import { drawnSummary, onRedraw } from './render';
+import { afterNextPaint, drawnSummary, onRedraw } from './render';
 import { centreOn, documentVersion, redrawSelection, setSelection, state, storeRecovery } from './state';
 import { positionOf } from './commands/util';
 
@@ -100,21 +100,14 @@ export function showProblems(problems: Problem[] = currentProblems()): void {
  * shows a change, so the checks do not hold that frame back.
  */
 const CHECK_LATER_ABOVE = 1500;
-let later: number | undefined;
+const checkLater = afterNextPaint(() => refreshProblems(true));
 
 /** The end of every redraw: the count on the tab, and the list while the tab is open. */
 function refreshProblems(now = false): void {
   const s = state();
   const checked = found && found.document === s.document && found.version === documentVersion();
   if (!now && !checked && drawnSummary().people > CHECK_LATER_ABOVE) {
-    if (later === undefined) {
-      later = requestAnimationFrame(() => {
-        setTimeout(() => {
-          later = undefined;
-          refreshProblems(true);
-        }, 0);
-      });
-    }
+    checkLater();
     return;
   }
   const problems = currentProblems();

@@ -69,6 +69,25 @@ export function drawnCounts(): { onMap: number; people: number; families: number
   return c.counts;
 }
 
+/**
+ * A task run once just after the next painted frame, however often it is
+ * asked for before then: work that the frame showing a change need not wait
+ * for (a long list, the checks of a large document).
+ */
+export function afterNextPaint(task: () => void): () => void {
+  let pending = false;
+  return () => {
+    if (pending) return;
+    pending = true;
+    requestAnimationFrame(() => {
+      setTimeout(() => {
+        pending = false;
+        task();
+      }, 0);
+    });
+  };
+}
+
 // ---- hooks -----------------------------------------------------------------------
 
 type RedrawStep = () => void;

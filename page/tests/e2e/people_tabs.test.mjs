@@ -135,6 +135,21 @@ describe('People list, GenoMap tabs and Tag Editor', { skip: skipBrowser }, () =
     await page.fill('#search', '');
   });
 
+  test('on a document of more than 1,500 people the list follows an edit once the edit is on screen', async () => {
+    const people = Array.from({ length: 1600 }, (_, i) =>
+      person(`p${i}`, 'Main', (i % 40) * 100, Math.floor(i / 40) * 100, { first: i === 0 ? 'Aaron' : `Zed${i}`, last: 'Large' }),
+    ).join('');
+    await open('Large.xml', `<?xml version="1.0" encoding="UTF-8"?><GenoPro><GenoMaps><GenoMap Name="Main"/></GenoMaps><Individuals>${people}</Individuals></GenoPro>`);
+    const afterFrame = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0)))));
+    await afterFrame();
+    assert.equal((await listed())[0].name, 'Aaron Large', 'the list of the opened document is built after its first frame');
+    await page.locator('#people li[data-id="p0"]').click();
+    await runCommand(page, 'delete');
+    await afterFrame();
+    const now = await listed();
+    assert.ok(now.length > 0 && !now.some((row) => row.id === 'p0'), 'the deleted person has left the list');
+  });
+
   test('clicking a person on another GenoMap shows that map, selects and centres the person', async () => {
     await open('Family.xml', FAMILY_XML);
     assert.equal(await activeMap(), 'Main');
