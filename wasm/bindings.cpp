@@ -148,11 +148,13 @@ val summary(const GenoDocument& doc) {
   return guarded([&] {
     val maps = val::array();
     const std::unordered_map<std::string, int> people = peopleByMap(doc);
+    const std::unordered_map<std::string, int> objects = doc.objectCounts();
     for (const XmlElement* map : doc.genoMaps()) {
       std::string name = map->attrOr("Name");
       val entry = val::object();
       entry.set("name", name);
-      entry.set("objects", doc.objectCount(name));
+      const auto counted = objects.find(name);
+      entry.set("objects", counted == objects.end() ? 0 : counted->second);
       const auto found = people.find(name);
       entry.set("people", found == people.end() ? 0 : found->second);
       maps.call<void>("push", entry);

@@ -641,6 +641,9 @@ TEST(Links, ObjectCountPerMap) {
   // Side: k3, family g, two links of k3, a label and an entity.
   EXPECT_EQ(d.objectCount("Side"), 1 + 1 + 2 + 1 + 1);
   EXPECT_EQ(d.objectCount("None"), 0);
+  // All maps in one pass give the same counts.
+  const auto counts = d.objectCounts();
+  EXPECT_EQ(counts, (std::unordered_map<std::string, int>{{"Main", d.objectCount("Main")}, {"Side", d.objectCount("Side")}}));
 }
 
 TEST(Links, UpdateTwinsSetsTheApexFromMembersOnTheMap) {

@@ -108,6 +108,8 @@ class GenoDocument {
 
   int objectCount() const;
   int objectCount(std::string_view map) const;
+  // objectCount of every GenoMap that holds something, in one pass.
+  std::unordered_map<std::string, int> objectCounts() const;
   void updateTwins();
   void updateTwins(std::string_view map);
 

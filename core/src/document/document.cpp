@@ -458,6 +458,36 @@ int GenoDocument::objectCount(std::string_view map) const {
   return count;
 }
 
+std::unordered_map<std::string, int> GenoDocument::objectCounts() const {
+  std::unordered_map<std::string, int> counts;
+  const std::string first = defaultMap();
+  auto mapName = [&](const XmlElement& object) {
+    const XmlElement* holder = mapHolder(object);
+    const std::string_view own = holder ? attrView(*holder, "GenoMap") : std::string_view();
+    return own.empty() ? std::string_view(first) : own;
+  };
+  // A link counts on every map that has an individual with its person's ID.
+  std::unordered_map<std::string_view, std::vector<std::string_view>> mapsOfId;
+  for (const XmlElement* ind : individuals()) {
+    const std::string_view map = mapName(*ind);
+    ++counts[std::string(map)];
+    if (const std::string* id = ind->attr("ID")) {
+      std::vector<std::string_view>& maps = mapsOfId[*id];
+      if (std::find(maps.begin(), maps.end(), map) == maps.end()) maps.push_back(map);
+    }
+  }
+  for (const auto& objects : {families(), labels(), shapes(), socialEntities()})
+    for (const XmlElement* e : objects) ++counts[std::string(mapName(*e))];
+  for (const XmlElement* link : links()) {
+    const std::string* ind = link->attr("Individual");
+    if (!ind) continue;
+    auto found = mapsOfId.find(*ind);
+    if (found == mapsOfId.end()) continue;
+    for (std::string_view map : found->second) ++counts[std::string(map)];
+  }
+  return counts;
+}
+
 void GenoDocument::updateTwins() { updateTwins(activeMap()); }
 
 void GenoDocument::updateTwins(std::string_view map) {
