@@ -547,11 +547,12 @@ function onPointerCancel(e: PointerEvent): void {
 function sizeCanvasToStage(canvas: SVGSVGElement): void {
   const stage = canvas.parentElement;
   if (!stage || typeof ResizeObserver === 'undefined') return;
-  // The canvas reaches one stage beyond the stage on every side, and its
-  // view box keeps the stage's top-left corner at (0, 0): the drawing's
-  // margin around the view is then part of the canvas's layer, and a pan or
-  // zoom moves that layer (view.ts) and shows the margin without painting
-  // the drawing again. The stage clips what lies outside it.
+  // The canvas reaches beyond the stage on every side (CANVAS_REACH of the
+  // stage's size), and its view box keeps the stage's top-left corner at
+  // (0, 0): part of the drawing's margin around the view is then in the
+  // canvas's layer, and a pan or zoom moves that layer (view.ts) and shows
+  // the margin without painting the drawing again. The stage clips what
+  // lies outside it.
   const apply = (width: number, height: number): void => {
     const dx = Math.round(width * CANVAS_REACH);
     const dy = Math.round(height * CANVAS_REACH);
