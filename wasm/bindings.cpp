@@ -218,7 +218,7 @@ void objectSetAttr(GenoDocument& doc, std::string id, std::string name, std::str
 val objectTag(const GenoDocument& doc, std::string id) {
   return guarded([&] {
     const XmlElement* element = id.empty() ? nullptr : objectFor(doc, id);
-    return element ? val(element->tag) : val::null();
+    return element ? val(element->tag.str()) : val::null();
   });
 }
 

@@ -245,7 +245,7 @@ Fields flattenFields(const XmlElement& item) {
       auto tag = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == child->tag; });
       if (tag == seen.end()) tag = seen.insert(seen.end(), {child->tag, 0});
       int count = ++tag->second;
-      std::string path = prefix.empty() ? child->tag : prefix + "/" + child->tag;
+      std::string path = prefix.empty() ? child->tag.str() : prefix + "/" + child->tag;
       if (count > 1) {
         path += '[';
         path += std::to_string(count);

@@ -267,18 +267,19 @@ void storeAttributes(XmlElement& element, const Tag& tag) {
   auto& attrs = element.attrs;
   attrs.reserve(tag.attrs.size());
   std::unordered_map<std::string_view, size_t> index;
-  for (const auto& [name, raw, amp] : tag.attrs) {
+  for (const auto& [rawName, raw, amp] : tag.attrs) {
+    const XmlName name(rawName);
     size_t at = attrs.size();
     if (attrs.size() <= kScanLimit) {
       for (size_t k = 0; k < attrs.size(); ++k)
-        if (sameText(attrs[k].name, name)) {
+        if (attrs[k].name == name) {
           at = k;
           break;
         }
       if (attrs.size() == kScanLimit && at == attrs.size())
-        for (size_t k = 0; k < attrs.size(); ++k) index.emplace(attrs[k].name, k);
+        for (size_t k = 0; k < attrs.size(); ++k) index.emplace(attrs[k].name.view(), k);
     } else {
-      auto found = index.find(name);
+      auto found = index.find(name.view());
       if (found != index.end()) at = found->second;
     }
     if (at < attrs.size()) {
@@ -288,12 +289,11 @@ void storeAttributes(XmlElement& element, const Tag& tag) {
       continue;
     }
     XmlAttr& added = attrs.emplace_back();
-    added.name.assign(name);
+    added.name = name;
     if (amp) decodeInto(raw, added.value);
     else added.value.assign(raw);
-    // The index refers to the names stored in the element, which stay put
-    // because the list was reserved for every attribute of the tag.
-    if (!index.empty() || attrs.size() > kScanLimit) index.emplace(attrs.back().name, attrs.size() - 1);
+    // Names are interned, so the index's views stay valid.
+    if (!index.empty() || attrs.size() > kScanLimit) index.emplace(name.view(), attrs.size() - 1);
   }
 }
 
@@ -402,7 +402,7 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text, XmlReadReport* repor
     if (tag.end) {
       // An end tag closes whatever is open, whatever its name; a name that
       // does not match means the file's structure is damaged.
-      if (open.empty() || !sameText(open.back().element->tag, tag.name)) ++seen.mismatchedEndTags;
+      if (open.empty() || !sameText(open.back().element->tag.view(), tag.name)) ++seen.mismatchedEndTags;
       if (!open.empty()) {
         closeElement(pending, open.back());
         open.pop_back();
@@ -411,7 +411,7 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text, XmlReadReport* repor
     }
     if (open.empty()) ++topLevelElements;
     if (topLevelElements > 1) ++seen.elementsAfterRoot;
-    auto element = std::make_unique<XmlElement>(std::string(tag.name));
+    auto element = std::make_unique<XmlElement>(XmlName(tag.name));
     storeAttributes(*element, tag);
     XmlElement* raw = element.get();
     pending.emplace_back(std::move(element));

@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <ostream>
+#include <vector>
 
 namespace tressolind {
 
@@ -190,6 +192,198 @@ std::unique_ptr<XmlElement> XmlNode::releaseElement() {
   return out;
 }
 
+// ---- names -------------------------------------------------------------------
+
+namespace {
+
+// The table of names: open addressing over a power-of-two array of entries,
+// each entry a view of a NUL-terminated copy of its name in an arena that is
+// never freed (names are few; elements anywhere may point at them).
+struct NameTable {
+  std::vector<const std::string_view*> slots = std::vector<const std::string_view*>(64, nullptr);
+  size_t used = 0;
+  char* next = nullptr;  // free room of the current arena chunk
+  size_t room = 0;
+
+  static uint64_t hash(std::string_view s) {
+    const size_t n = s.size();
+    const char* p = s.data();
+    uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    auto mix = [&h](uint64_t v) {
+      h ^= v;
+      h *= 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 29;
+    };
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+      uint64_t v;
+      std::memcpy(&v, p + k, 8);
+      mix(v);
+    }
+    if (k < n) {
+      uint64_t v = 0;
+      std::memcpy(&v, p + k, n - k);
+      mix(v);
+    }
+    return h ^ (h >> 32);
+  }
+
+  void* carve(size_t bytes) {
+    bytes = (bytes + 7) / 8 * 8;
+    if (bytes > room) {
+      const size_t chunk = std::max<size_t>(4096, bytes);
+      next = static_cast<char*>(::operator new(chunk));
+      room = chunk;
+    }
+    void* at = next;
+    next += bytes;
+    room -= bytes;
+    return at;
+  }
+
+  const std::string_view* add(std::string_view text) {
+    char* copy = static_cast<char*>(carve(text.size() + 1));
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return ::new (carve(sizeof(std::string_view))) std::string_view(copy, text.size());
+  }
+
+  void grow() {
+    std::vector<const std::string_view*> old(slots.size() * 2, nullptr);
+    old.swap(slots);
+    const size_t mask = slots.size() - 1;
+    for (const std::string_view* entry : old) {
+      if (!entry) continue;
+      size_t i = hash(*entry) & mask;
+      while (slots[i]) i = (i + 1) & mask;
+      slots[i] = entry;
+    }
+  }
+
+  const std::string_view* find(std::string_view text) {
+    size_t mask = slots.size() - 1;
+    size_t i = hash(text) & mask;
+    while (const std::string_view* entry = slots[i]) {
+      if (entry->size() == text.size() && std::memcmp(entry->data(), text.data(), text.size()) == 0) return entry;
+      i = (i + 1) & mask;
+    }
+    if ((used + 1) * 2 > slots.size()) {
+      grow();
+      mask = slots.size() - 1;
+      i = hash(text) & mask;
+      while (slots[i]) i = (i + 1) & mask;
+    }
+    const std::string_view* entry = add(text);
+    slots[i] = entry;
+    ++used;
+    return entry;
+  }
+};
+
+}  // namespace
+
+const std::string_view* XmlName::intern(std::string_view text) {
+  // Made once and kept to the end of the process: names may be read while
+  // other static objects are destroyed.
+  static NameTable* table = new NameTable;
+  return table->find(text);
+}
+
+std::ostream& operator<<(std::ostream& out, XmlName name) { return out << name.view(); }
+
+// ---- children ------------------------------------------------------------------
+
+size_t XmlKids::storableCapacity(size_t n) {
+  if (n > 0xFFFFFFFFu) throw std::length_error("too many children in one element");
+  return n < (1u << 23) ? n : std::bit_ceil(n);
+}
+
+void XmlKids::relocate(size_t capacity) {
+  const size_t n = size();
+  const bool hadBlock = isList();
+  capacity = storableCapacity(std::max(capacity, n));
+  auto* items = static_cast<XmlNode*>(xmlstore::allocate(capacity * sizeof(XmlNode)));
+  XmlNode* from = data();
+  for (size_t i = 0; i < n; ++i) {
+    ::new (items + i) XmlNode(std::move(from[i]));
+    from[i].~XmlNode();
+  }
+  if (hadBlock) xmlstore::release(listItems());
+  setList(items, n, capacity);
+}
+
+void XmlKids::reserve(size_t n) {
+  // One child fits in place.
+  if (n > capacity() && !(n == 1 && listCapacity() == 0)) relocate(n);
+}
+
+XmlNode& XmlKids::append(XmlNode&& node) {
+  if (isList()) {
+    const size_t n = listSize();
+    const size_t cap = listCapacity();
+    if (cap == 0) {
+      ::new (raw_) XmlNode(std::move(node));
+      return *single();
+    }
+    if (n == cap) {
+      XmlNode keep(std::move(node));  // `node` may be one of the children
+      relocate(n < 4 ? 4 : n + n / 2);
+      ::new (listItems() + n) XmlNode(std::move(keep));
+    } else {
+      ::new (listItems() + n) XmlNode(std::move(node));
+    }
+    setListSize(n + 1);
+    return listItems()[n];
+  }
+  XmlNode keep(std::move(node));
+  relocate(4);
+  ::new (listItems() + 1) XmlNode(std::move(keep));
+  setListSize(2);
+  return listItems()[1];
+}
+
+XmlNode* XmlKids::insert(const XmlNode* at, XmlNode node) {
+  const size_t index = static_cast<size_t>(at - data());
+  append(std::move(node));
+  XmlNode* items = data();
+  std::rotate(items + index, items + size() - 1, items + size());
+  return items + index;
+}
+
+XmlNode* XmlKids::erase(const XmlNode* first, const XmlNode* last) {
+  XmlNode* items = data();
+  const size_t from = static_cast<size_t>(first - items);
+  const size_t to = static_cast<size_t>(last - items);
+  if (from == to) return items + from;
+  if (!isList()) {
+    single()->~XmlNode();
+    setList(nullptr, 0, 0);
+    return nullptr;
+  }
+  const size_t n = listSize();
+  std::move(items + to, items + n, items + from);
+  for (size_t i = n - (to - from); i < n; ++i) items[i].~XmlNode();
+  setListSize(n - (to - from));
+  return items + from;
+}
+
+void XmlKids::clear() {
+  if (!isList()) {
+    single()->~XmlNode();
+    setList(nullptr, 0, 0);
+    return;
+  }
+  XmlNode* items = listItems();
+  for (size_t i = 0, n = listSize(); i < n; ++i) items[i].~XmlNode();
+  setListSize(0);
+}
+
+void XmlKids::destroy() noexcept {
+  clear();
+  if (XmlNode* items = listItems()) xmlstore::release(items);
+  setList(nullptr, 0, 0);
+}
+
 XmlElement::~XmlElement() {
   // Detach every descendant element into a work list first, so destroying a
   // deep tree never recurses.
@@ -225,7 +419,7 @@ void XmlElement::setAttr(std::string_view name, std::string_view value) {
       return;
     }
   }
-  attrs.push_back({std::string(name), std::string(value)});
+  attrs.push_back({XmlName(name), std::string(value)});
 }
 
 bool XmlElement::removeAttr(std::string_view name) {
@@ -238,8 +432,8 @@ bool XmlElement::removeAttr(std::string_view name) {
   return false;
 }
 
-XmlElement& XmlElement::appendElement(std::string t) {
-  return appendElement(std::make_unique<XmlElement>(std::move(t)));
+XmlElement& XmlElement::appendElement(XmlName t) {
+  return appendElement(std::make_unique<XmlElement>(t));
 }
 
 XmlElement& XmlElement::appendElement(std::unique_ptr<XmlElement> child) {
@@ -390,7 +584,7 @@ XmlElement& ensurePath(XmlElement& element, std::string_view path) {
   XmlElement* cur = &element;
   forEachStep(path, [&](std::string_view step) {
     XmlElement* next = firstChild(cur, step);
-    if (!next) next = &cur->appendElement(std::string(step));
+    if (!next) next = &cur->appendElement(XmlName(step));
     cur = next;
     return true;
   });
@@ -436,8 +630,8 @@ bool removeChild(XmlElement& parent, const XmlElement* child) {
   return true;
 }
 
-std::unique_ptr<XmlElement> makeElement(std::string tag, std::vector<XmlAttr> attrs) {
-  auto e = std::make_unique<XmlElement>(std::move(tag));
+std::unique_ptr<XmlElement> makeElement(XmlName tag, std::vector<XmlAttr> attrs) {
+  auto e = std::make_unique<XmlElement>(tag);
   e->attrs.assign(std::make_move_iterator(attrs.begin()), std::make_move_iterator(attrs.end()));
   return e;
 }
