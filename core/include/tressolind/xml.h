@@ -46,7 +46,9 @@ void release(void* p) noexcept;
 
 class Batch {
  public:
-  // `expectedBytes` sizes the first block (0: start small).
+  // `expectedBytes` sizes the first block and bounds the later ones, so that
+  // the unused end of the last block stays small against the whole
+  // (0: start small and grow to the largest blocks).
   explicit Batch(size_t expectedBytes = 0);
   ~Batch();
   Batch(const Batch&) = delete;

@@ -42,12 +42,17 @@ constexpr size_t kBlockHead = (sizeof(Block) + 7) / 8 * 8;
 constexpr size_t kSmallestBlock = 512;
 constexpr size_t kLargestBlock = size_t(1) << 20;
 
+// A batch that knows how much it will hold keeps its blocks to a sixteenth of
+// that: the unused end of the last block then stays a small part of the tree.
+constexpr size_t kSmallestCap = size_t(16) << 10;
+
 struct Filling {
   int depth = 0;            // nested batches
   Block* block = nullptr;   // the block being filled
   char* next = nullptr;
   char* end = nullptr;
   size_t nextSize = kSmallestBlock;
+  size_t largest = kLargestBlock;  // no shared block of this batch is larger
 };
 thread_local Filling filling;
 
@@ -81,7 +86,7 @@ void* fromBlock(size_t need) {
     filling.block = newBlock(filling.nextSize);
     filling.next = reinterpret_cast<char*>(filling.block) + kBlockHead;
     filling.end = reinterpret_cast<char*>(filling.block) + filling.nextSize;
-    filling.nextSize = std::min(kLargestBlock, filling.nextSize * 2);
+    filling.nextSize = std::min(filling.largest, filling.nextSize * 2);
   }
   char* at = filling.next;
   filling.next += need;
@@ -117,7 +122,8 @@ void release(void* p) noexcept {
 Batch::Batch(size_t expectedBytes) {
   if (!kBatching) return;
   if (filling.depth++ == 0) {
-    filling.nextSize = std::clamp((expectedBytes + 7) / 8 * 8, kSmallestBlock, kLargestBlock);
+    filling.largest = expectedBytes ? std::clamp(expectedBytes / 16 / 8 * 8, kSmallestCap, kLargestBlock) : kLargestBlock;
+    filling.nextSize = std::clamp((expectedBytes + 7) / 8 * 8, kSmallestBlock, filling.largest);
   }
 }
 
