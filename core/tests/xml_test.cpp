@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tressolind/xml.h"
 
 namespace tressolind {
@@ -312,6 +318,159 @@ TEST(XmlParse, TextAroundDroppedMarkupIsOneChild) {
   ASSERT_EQ(root->kids.size(), 4u);
   EXPECT_EQ(root->kids[0].text(), joined);
   EXPECT_EQ(root->kids[2].text(), "cd");
+}
+
+
+// Names are stored once: the same text gives the same entry however it is
+// spelled, and a name compares and orders as its text does, also after the
+// table of names has grown many times.
+TEST(XmlName, OneEntryPerTextComparedAsText) {
+  const XmlName individual("Individual");
+  EXPECT_EQ(XmlName(std::string("Individual")).data(), individual.data());
+  EXPECT_EQ(XmlName(std::string_view("xIndividualx").substr(1, 10)).data(), individual.data());
+  EXPECT_EQ(individual, "Individual");
+  EXPECT_EQ(individual, std::string("Individual"));
+  EXPECT_EQ(individual, std::string_view("Individual"));
+  EXPECT_NE(individual, "Individuals");
+  EXPECT_NE(individual, XmlName("individual"));
+  EXPECT_LT(XmlName("Family"), individual);
+  EXPECT_LT(XmlName("ab"), "abc");
+  EXPECT_GT(XmlName("b"), std::string("abc"));
+  EXPECT_EQ(std::string("<") + individual + ">", "<Individual>");
+  EXPECT_STREQ(individual.c_str(), "Individual");
+
+  const XmlName none;
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(none, XmlName(""));
+  EXPECT_EQ(none, "");
+  EXPECT_STREQ(none.c_str(), "");
+  // A NUL inside a name is part of it.
+  const std::string withNul("a\0b", 3);
+  EXPECT_EQ(XmlName(withNul).size(), 3u);
+  EXPECT_NE(XmlName(withNul), XmlName("a"));
+
+  std::vector<const char*> first;
+  for (int i = 0; i < 5000; ++i) first.push_back(XmlName("n" + std::to_string(i)).data());
+  for (int i = 0; i < 5000; ++i) {
+    const XmlName again("n" + std::to_string(i));
+    ASSERT_EQ(again.data(), first[i]) << i;
+    ASSERT_EQ(again, "n" + std::to_string(i));
+  }
+  EXPECT_EQ(XmlName("Individual").data(), individual.data());
+}
+
+// The children of an element are kept in place while there is one and in a
+// block from the second on. Every change, on both sides of that line, must
+// keep the children and their order exactly; elements among them are owned.
+TEST(XmlTree, ChildListsKeepOrderThroughEveryChange) {
+  // A child is written as its text or as <tag/>.
+  auto contents = [](const XmlElement& e) {
+    std::string out;
+    for (const XmlNode& kid : e.kids) {
+      if (kid.isText()) out += std::string(kid.text()) + ";";
+      else out += "<" + kid.element()->tag + "/>;";
+    }
+    return out;
+  };
+  auto at = [](XmlElement& e, size_t i) { return e.kids.begin() + static_cast<std::ptrdiff_t>(i); };
+  struct Step {
+    const char* what;
+    std::function<void(XmlElement&)> change;
+    const char* expected;
+  };
+  const std::vector<Step> steps = {
+      {"first child", [](XmlElement& e) { e.appendText("a"); }, "a;"},
+      {"second child", [](XmlElement& e) { e.appendElement("b"); }, "a;<b/>;"},
+      {"insert first", [&](XmlElement& e) { e.kids.insert(at(e, 0), XmlNode("a long text of more than 15 bytes")); },
+       "a long text of more than 15 bytes;a;<b/>;"},
+      {"erase middle", [&](XmlElement& e) { e.kids.erase(at(e, 1)); }, "a long text of more than 15 bytes;<b/>;"},
+      {"erase all but last", [&](XmlElement& e) { e.kids.erase(at(e, 0), at(e, 1)); }, "<b/>;"},
+      {"grow past capacity",
+       [](XmlElement& e) {
+         for (int i = 0; i < 20; ++i) e.appendText(std::to_string(i % 10));
+       },
+       "<b/>;0;1;2;3;4;5;6;7;8;9;0;1;2;3;4;5;6;7;8;9;"},
+      {"remove texts",
+       [](XmlElement& e) {
+         e.kids.erase(std::remove_if(e.kids.begin(), e.kids.end(), [](const XmlNode& n) { return n.isText(); }),
+                      e.kids.end());
+       },
+       "<b/>;"},
+      {"clear", [](XmlElement& e) { e.kids.clear(); }, ""},
+      {"empty without a block", [](XmlElement& e) { e.kids = XmlKids(); }, ""},
+      {"insert into empty", [&](XmlElement& e) { e.insertElement(0, makeElement("c")); }, "<c/>;"},
+      {"erase the only child", [&](XmlElement& e) { e.kids.erase(at(e, 0)); }, ""},
+      {"text set on empty", [](XmlElement& e) { setText(e, "t"); }, "t;"},
+      {"text set before an element",
+       [](XmlElement& e) {
+         e.appendElement("d");
+         setText(e, "u");
+       },
+       "u;<d/>;"},
+      {"reverse in place", [](XmlElement& e) { std::reverse(e.kids.begin(), e.kids.end()); }, "<d/>;u;"},
+      {"moved out and back",
+       [](XmlElement& e) {
+         XmlKids held(std::move(e.kids));
+         e.kids = std::move(held);
+       },
+       "<d/>;u;"},
+      {"move the only child out and back",
+       [](XmlElement& e) {
+         e.kids.pop_back();
+         XmlKids held(std::move(e.kids));
+         EXPECT_TRUE(e.kids.empty());
+         e.kids = std::move(held);
+         e.kids.emplace_back(std::string_view("v"));
+       },
+       "<d/>;v;"},
+  };
+  XmlElement e("r");
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(e);
+    EXPECT_EQ(contents(e), step.expected);
+    EXPECT_EQ(e.kids.empty(), std::string(step.expected).empty());
+  }
+  // What a reader builds, the same changes keep: one child and several.
+  const std::pair<const char*, const char*> read[] = {{"<r><e>x</e></r>", "<r><e>wxz</e></r>"},
+                                                     {"<r><e>x<f/>y</e></r>", "<r><e>wx<f/>yz</e></r>"}};
+  for (const auto& [xml, expected] : read) {
+    SCOPED_TRACE(xml);
+    auto root = parseXml(xml);
+    XmlElement& inner = *firstChild(root.get(), "e");
+    inner.appendText("z");
+    inner.kids.insert(inner.kids.begin(), XmlNode("w"));
+    std::string out;
+    serializeElement(*root->clone(), out);
+    EXPECT_EQ(out, expected);
+  }
+}
+
+// Attribute lists keep their order through copies, inserts and erases, and a
+// copy shares nothing with its source.
+TEST(XmlTree, AttributeListsCopyAndEditInOrder) {
+  auto names = [](const XmlElement& e) {
+    std::string out;
+    for (const XmlAttr& a : e.attrs) out += a.name + "=" + a.value + ";";
+    return out;
+  };
+  XmlElement a("a");
+  for (int i = 0; i < 10; ++i) a.setAttr("k" + std::to_string(i), std::string(20, static_cast<char>('a' + i)));
+  XmlElement b("b");
+  b.attrs = a.attrs;
+  b.attrs = b.attrs;  // to itself
+  b.attrs.erase(b.attrs.begin() + 1, b.attrs.begin() + 9);
+  b.attrs.insert(b.attrs.begin() + 1, XmlAttr{"m", "middle"});
+  EXPECT_EQ(names(b), "k0=" + std::string(20, 'a') + ";m=middle;k9=" + std::string(20, 'j') + ";");
+  EXPECT_EQ(a.attrs.size(), 10u);
+  EXPECT_EQ(a.attrOr("k5"), std::string(20, 'f'));
+  b.attrs.clear();
+  EXPECT_TRUE(b.attrs.empty());
+  b.setAttr("n", "1");
+  EXPECT_EQ(names(b), "n=1;");
+  TreeList<XmlAttr> moved(std::move(a.attrs));
+  EXPECT_TRUE(a.attrs.empty());
+  EXPECT_EQ(moved.back().name, "k9");
 }
 
 }  // namespace
