@@ -13,6 +13,12 @@ const documentOf = (...people) =>
   `<?xml version="1.0" encoding="UTF-8"?><GenoPro><GenoMaps><GenoMap Name="GenoMap1"/></GenoMaps><Individuals>${people.join('')}</Individuals></GenoPro>`;
 // A drawing 900 wide and 700 high (people with their captions and the margin).
 const SQUARE = documentOf(person('I1', 'M', 0, 0), person('I2', 'F', 768, -556));
+// The same drawing with a quadrant fill on the man, which is clipped to his symbol.
+const SQUARE_CLIPPED = documentOf(
+  '<Individual ID="I1"><Gender>M</Gender><Position GenoMap="GenoMap1">0,0</Position>' +
+    '<Display><Colors><Gender><Fill Mask="1"/></Gender></Colors></Display></Individual>',
+  person('I2', 'F', 768, -556),
+);
 // A drawing 10,000 wide: its PNG is capped at 16,000 pixels, a scale of 1.6.
 const WIDE = documentOf(person('I1', 'M', 0, 0), person('I2', 'F', 9868, 0));
 
@@ -197,7 +203,7 @@ describe('exporting and printing', { skip: skipBrowser }, () => {
   });
 
   test('printing: one page centred, or pages across in rows, each laid out on the paper chosen', async () => {
-    await openThroughInput(page, 'Family.xml', Buffer.from(SQUARE));
+    await openThroughInput(page, 'Family.xml', Buffer.from(SQUARE_CLIPPED));
     await page.evaluate(() => {
       window.__prints = 0;
       window.print = () => {
