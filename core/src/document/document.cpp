@@ -436,26 +436,9 @@ std::string GenoDocument::gender(const XmlElement& individual) const {
 int GenoDocument::objectCount() const { return objectCount(activeMap()); }
 
 int GenoDocument::objectCount(std::string_view map) const {
-  int count = 0;
-  std::unordered_set<std::string_view> onThisMap;
-  for (const XmlElement* ind : individuals()) {
-    if (!onMap(*ind, map)) continue;
-    ++count;
-    if (const std::string* id = ind->attr("ID")) onThisMap.insert(*id);
-  }
-  for (const XmlElement* fam : families()) {
-    if (onMap(*fam, map)) ++count;
-  }
-  for (const XmlElement* link : links()) {
-    const std::string* ind = link->attr("Individual");
-    if (ind && onThisMap.count(*ind)) ++count;
-  }
-  for (const auto& boxes : {labels(), shapes(), socialEntities()}) {
-    for (const XmlElement* e : boxes) {
-      if (onMap(*e, map)) ++count;
-    }
-  }
-  return count;
+  const auto counts = objectCounts();
+  const auto found = counts.find(std::string(map));
+  return found == counts.end() ? 0 : found->second;
 }
 
 std::unordered_map<std::string, int> GenoDocument::objectCounts() const {
