@@ -15,10 +15,11 @@ import { installMenuBar } from './menus';
 import { installPeopleList } from './people';
 import { installProblems } from './problems';
 import { drawWindow } from './render';
-import { createState, DEFAULT_DOCUMENT_NAME, redraw, setDocument, setLayoutFlags, type LayoutFlags } from './state';
+import { createState, DEFAULT_DOCUMENT_NAME, redraw, setDocument, setLayoutFlags, state, type LayoutFlags } from './state';
 import { applyEarlyPreferences, applyPreferences, readPreferences, readRecovery, setThemeAttribute } from './storage';
 import { installToolbars } from './toolbars';
 import { fitToWindow } from './view';
+import { warmUpWhenIdle } from './warmup';
 
 export interface CommandsModule {
   runCommand: CommandRunner;
@@ -99,6 +100,8 @@ export async function boot(commands: CommandsModule): Promise<void> {
   requestAnimationFrame(() => fitToWindow());
   document.body.dataset.ready = 'true';
 
+  const first = s.document;
+
   // 10. Files the host was started with, and any it hands over later.
   listenOpenFile((file) => void openDocumentFile(file));
   for (const file of await initialFiles()) await openDocumentFile(file);
@@ -107,4 +110,7 @@ export async function boot(commands: CommandsModule): Promise<void> {
   const linked = params.get('open');
   if (linked) await openLinkedFile(linked);
   redraw();
+
+  // 12. The core's code readied while no document has been brought in.
+  warmUpWhenIdle(core, () => state().document === first);
 }

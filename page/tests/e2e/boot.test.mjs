@@ -31,6 +31,16 @@ describe('page boot', { skip: skipBrowser }, () => {
     await page.keyboard.press('Escape');
   });
 
+  test('readies the core in idle moments and leaves the blank document as it was', async () => {
+    await page.waitForFunction(() => document.body.dataset.warmUp, null, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => document.body.dataset.warmUp), 'done');
+    assert.equal(await page.inputValue('#docName'), 'Untitled');
+    assert.equal(await page.textContent('#status'), '0 people on “GenoMap1” · 0 in document · 0 families');
+    // Nothing of the generated family reaches the recovery copy or the undo history.
+    assert.doesNotMatch(await page.evaluate(() => localStorage.getItem('tressolind:last') ?? ''), /Dvořák/);
+    assert.equal(await page.evaluate(() => document.getElementById('undoBtn').disabled), true);
+  });
+
   test('no console errors and no policy violations', () => {
     assert.deepEqual(browser.problems, []);
   });
