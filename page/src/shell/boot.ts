@@ -57,7 +57,7 @@ export async function boot(commands: CommandsModule): Promise<void> {
   const s = createState(core);
 
   // 3. The recovery copy of the last session (any failure keeps the blank document).
-  const recovery = readRecovery();
+  const recovery = await readRecovery();
   if (recovery) {
     try {
       setDocument(core.Document.parse(recovery.xml));

@@ -41,11 +41,93 @@ function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-/** The recovery copy left by the last session, when there is a usable one. */
-export function readRecovery(): RecoveryCopy | undefined {
+/**
+ * The recovery copy left by the last session, when there is a usable one. A
+ * copy too large for local storage is kept in the page's database, and local
+ * storage then only says so.
+ */
+export async function readRecovery(): Promise<RecoveryCopy | undefined> {
   const value = readJson(RECOVERY_KEY);
-  if (!isRecord(value) || typeof value.xml !== 'string') return undefined;
-  return { xml: value.xml, name: typeof value.name === 'string' ? value.name : undefined };
+  if (!isRecord(value)) return undefined;
+  if (typeof value.xml === 'string') {
+    return { xml: value.xml, name: typeof value.name === 'string' ? value.name : undefined };
+  }
+  if (value.inDatabase !== true) return undefined;
+  const copy = await readLargeCopy();
+  if (!isRecord(copy) || typeof copy.xml !== 'string') return undefined;
+  return { xml: copy.xml, name: typeof copy.name === 'string' ? copy.name : undefined };
+}
+
+// Local storage holds a few megabytes for the whole page (five in Chromium):
+// a document of about ten thousand people does not fit. Its copy goes to an
+// IndexedDB database instead, which holds far more, written in the
+// background. Only once it has landed does local storage say so; until then
+// it keeps what it held, so a copy is never left half written. Database
+// writes and removals run one after the other, in the order they were asked.
+
+const DATABASE = 'tressolind';
+const LARGE_COPIES = 'recovery';
+const LARGE_COPY_KEY = 'last';
+
+function openDatabase(version?: number): Promise<IDBDatabase> {
+  return new Promise<IDBDatabase>((resolve, reject) => {
+    const request = indexedDB.open(DATABASE, version);
+    request.onupgradeneeded = () => {
+      if (!request.result.objectStoreNames.contains(LARGE_COPIES)) request.result.createObjectStore(LARGE_COPIES);
+    };
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  }).then((db) => {
+    if (db.objectStoreNames.contains(LARGE_COPIES) || version !== undefined) return db;
+    // A database of that name without the store: the store is added.
+    const next = db.version + 1;
+    db.close();
+    return openDatabase(next);
+  });
+}
+
+async function withLargeCopies<T>(mode: IDBTransactionMode, work: (copies: IDBObjectStore) => IDBRequest<T>): Promise<T> {
+  const db = await openDatabase();
+  try {
+    return await new Promise<T>((resolve, reject) => {
+      const transaction = db.transaction(LARGE_COPIES, mode);
+      const request = work(transaction.objectStore(LARGE_COPIES));
+      transaction.oncomplete = () => resolve(request.result);
+      transaction.onerror = () => reject(transaction.error);
+      transaction.onabort = () => reject(transaction.error);
+    });
+  } finally {
+    db.close();
+  }
+}
+
+async function readLargeCopy(): Promise<unknown> {
+  try {
+    return await withLargeCopies('readonly', (copies) => copies.get(LARGE_COPY_KEY));
+  } catch {
+    return undefined;
+  }
+}
+
+/** A database write or removal still running; the next one waits for it. */
+let largeWork: Promise<unknown> = Promise.resolve();
+/** Whether a database copy may exist: at start, one may be left from before. */
+let largeCopyKept = true;
+/** The number of the latest write or removal of the recovery copy. */
+let writes = 0;
+/** Copies of this many characters or more did not fit in local storage. */
+let tooLargeForLocal = Infinity;
+
+function queueLargeWork(work: () => Promise<unknown>): Promise<unknown> {
+  largeWork = largeWork.then(work).catch(() => undefined);
+  return largeWork;
+}
+
+/** Removes the database copy (nothing happens when there is none or no database). */
+function removeLargeCopy(): void {
+  if (!largeCopyKept || typeof indexedDB === 'undefined') return;
+  largeCopyKept = false;
+  void queueLargeWork(() => withLargeCopies('readwrite', (copies) => copies.delete(LARGE_COPY_KEY)));
 }
 
 // Writing the recovery copy means writing out the whole document, which on a
@@ -82,7 +164,8 @@ export function storeRecoveryOfStep(): void {
   // A document from encrypted storage never goes into local storage as plain XML.
   if (!s.keepRecovery || !recoveryAllowed()) {
     cancelWaiting();
-    remove(RECOVERY_KEY);
+    ++writes;
+    removeRecovery();
     return;
   }
   let objects = 0;
@@ -134,8 +217,9 @@ function listenForLeaving(): void {
 function writeRecovery(): void {
   if (!hasState()) return;
   const s = state();
+  const write = ++writes;
   if (!s.keepRecovery || !recoveryAllowed()) {
-    remove(RECOVERY_KEY);
+    removeRecovery();
     return;
   }
   let xml: string;
@@ -144,7 +228,33 @@ function writeRecovery(): void {
   } catch {
     return;
   }
-  writeJson(RECOVERY_KEY, { xml, name: s.documentName });
+  const name = s.documentName;
+  if (xml.length < tooLargeForLocal) {
+    try {
+      localStorage.setItem(RECOVERY_KEY, JSON.stringify({ xml, name }));
+      removeLargeCopy();
+      return;
+    } catch {
+      // Too large for local storage (or no local storage): the database below.
+      tooLargeForLocal = xml.length;
+    }
+  }
+  if (typeof indexedDB === 'undefined') {
+    // Nowhere to keep it: a copy of an older state must not come back instead.
+    remove(RECOVERY_KEY);
+    return;
+  }
+  largeCopyKept = true;
+  void queueLargeWork(async () => {
+    await withLargeCopies('readwrite', (copies) => copies.put({ xml, name }, LARGE_COPY_KEY));
+    // A later write has already replaced (or removed) the copy.
+    if (write === writes) writeJson(RECOVERY_KEY, { inDatabase: true });
+  });
+}
+
+function removeRecovery(): void {
+  remove(RECOVERY_KEY);
+  removeLargeCopy();
 }
 
 /** The stored preferences as a record (empty when absent or unreadable). */
