@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tressolind/extents.h"
+#include "tressolind/gedcom.h"
+#include "tressolind/jsformat.h"
+#include "tressolind/text_metrics.h"
 
 namespace tressolind {
 namespace {
@@ -147,6 +154,138 @@ TEST(MapExtent, WhatWidensTheBox) {
     EXPECT_EQ(e.w, c.extent.w) << c.what;
     EXPECT_EQ(e.h, c.extent.h) << c.what;
   }
+}
+
+// The box every person's layoutRect (with the notation line below it and its
+// annotation marks) must lie in, from its text reach.
+void expectWithinReach(const GenoDocument& doc, const XmlElement& ind, const std::string& what) {
+  const TextReach reach = textReach(doc, ind, nameFormatBytes(doc));
+  const Rect r = layoutRect(doc, ind);
+  const int h = halfSize(doc.sizeOf(ind));
+  const std::string marks = utf16Prefix(pathText(&ind, "Display/Annotations"), 24);
+  const double right = std::max(r[2], marks.empty() ? r[2] : h + 4 + textWidth(marks, 8));
+  EXPECT_GE(r[0], -reach.across) << what;
+  EXPECT_LE(right, reach.across) << what;
+  EXPECT_GE(r[1], -reach.aboveLayout) << what;
+  EXPECT_LE(r[3] + 12, reach.belowLayout) << what;
+  EXPECT_LE(reach.belowLayout, reach.below) << what;
+}
+
+// Text that stretches captions: wide and narrow letters, other scripts, long
+// words, many short words, line breaks, and formats that repeat a part.
+TEST(TextReach, HoldsEveryCaption) {
+  const std::string wide(60, 'W');
+  struct Case {
+    const char* what;
+    std::string global;      // Global/Name/Display attributes
+    std::string individual;  // children of the Individual element
+  } cases[] = {
+      {"plain", "", "<Name><First>Ann</First><Last>Lee</Last></Name><Birth><Date>1950</Date></Birth>"},
+      {"wide letters, seven lines", "Lines=\"7\"",
+       "<Name><First>" + wide + "</First><Middle>" + wide + "</Middle><Last>" + wide + "</Last></Name>"},
+      {"many short words", "Lines=\"7\"",
+       "<Name><First>A B C D E F G H I J K L M N O P Q R S T U V W X Y Z</First></Name>"},
+      {"unlimited lines", "Lines=\"0\"",
+       "<Name><First>A-B/C.D,E F;G H-I/J K L M N O P Q R S T U V W X Y Z</First></Name>"},
+      {"line breaks in the name", "", "<Name><Display>one\ntwo\nthree\nfour\nfive\nsix\nseven</Display></Name>"},
+      {"other scripts", "", "<Name><First>\u5c71\u7530\u592a\u90ce\u5c71\u7530</First><Last>\u00c5\u00e6\u00f8"
+                            "\u0416\u0437\u0444\U0001F600\U0001F600</Last></Name>"},
+      {"a part repeated by the format", "Format=\"%F %F %F %F %L %L %L %L\" Lines=\"7\"",
+       "<Name><First>" + wide.substr(0, 20) + "</First><Last>Lee Lee Lee</Last></Name>"},
+      {"own format and lines", "", "<Name><Display Format=\"%L, %F %F (%N)\" Lines=\"5\"/><First>Maximilian "
+                                   "Alexander</First><Last>Oppenheimer-Wittgenstein</Last><Nick>Max</Nick></Name>"},
+      {"huge symbol with border and marks", "",
+       "<Position Size=\"XXXX\">0,0</Position><Display><Flags Enable=\"b\"/><Annotations>" + wide +
+           "</Annotations></Display><Name><First>Ann</First></Name><Death><Date>about 2001</Date></Death>"},
+      {"tiny symbol, long single word", "",
+       "<Position Size=\"T\">0,0</Position><Name><Last>" + std::string(150, 'M') + "</Last></Name>"},
+  };
+  for (const Case& c : cases) {
+    std::string person = c.individual.find("<Position") == std::string::npos
+                                 ? "<Position>0,0</Position>" + c.individual
+                                 : c.individual;
+    GenoDocument doc = GenoDocument::parse(
+        "<GenoPro><Global><Name><Display " + c.global + "/></Name></Global><GenoMaps><GenoMap Name=\"GenoMap1\"/>"
+        "</GenoMaps><Individuals><Individual ID=\"i1\">" + person + "</Individual>"
+        "<Individual ID=\"i2\" IndividualInternalHyperlink=\"i1\"><Position>500,0</Position></Individual>"
+        "</Individuals></GenoPro>");
+    expectWithinReach(doc, individual(doc, "i1"), c.what);
+    expectWithinReach(doc, individual(doc, "i2"), std::string(c.what) + " (hyperlink copy)");
+  }
+}
+
+// The extent of a map, measuring every person: what mapExtent must give.
+Extent measuredExtent(const GenoDocument& doc, std::string_view map) {
+  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+  auto include = [&](double x, double y) {
+    l = std::min(l, x);
+    t = std::min(t, y);
+    r = std::max(r, x);
+    b = std::max(b, y);
+  };
+  for (const XmlElement* ind : doc.individuals()) {
+    if (!doc.onMap(*ind, map)) continue;
+    const Point p = doc.pos(*ind);
+    const Rect rect = layoutRect(doc, *ind);
+    include(p.x + rect[0], -p.y + rect[1]);
+    include(p.x + rect[2], -p.y + rect[3] + 12);
+  }
+  for (const XmlElement* fam : doc.families()) {
+    if (!doc.onMap(*fam, map)) continue;
+    const FamGeom g = doc.famGeom(*fam);
+    include(g.tl.x, -g.tl.y);
+    include(g.tr.x, -g.tr.y);
+  }
+  return {l - 40, t - 40, r - l + 80, b - t + 80};
+}
+
+// People whose captions reach furthest stand inside the crowd or at its edges;
+// the extent is the one found by measuring everyone.
+TEST(MapExtent, SameAsMeasuringEveryone) {
+  std::string people;
+  int n = 0;
+  auto add = [&](int x, int y, const std::string& inside) {
+    people += "<Individual ID=\"p" + std::to_string(n++) + "\"><Position>" + std::to_string(x) + "," +
+              std::to_string(y) + "</Position>" + inside + "</Individual>";
+  };
+  for (int x = 0; x < 2000; x += 100)
+    for (int y = 0; y < 1000; y += 200) add(x, -y, "<Name><First>Ann</First><Last>Lee</Last></Name>");
+  // Five lines below the symbol, and wide.
+  const std::string longName =
+      "<Name><Display Lines=\"7\"/><First>Wolfgang Amadeus Theophilus Johannes Chrysostomus</First></Name>";
+  struct Case {
+    const char* what;
+    int x, y;
+  } cases[] = {{"in the middle", 1000, -400}, {"at the bottom", 1000, -800}, {"at the right", 1900, -400},
+               {"at the top", 1000, 0}, {"at the left", 0, -400}};
+  for (const Case& c : cases) {
+    std::string all = people;
+    all += "<Individual ID=\"long\"><Position>" + std::to_string(c.x) + "," + std::to_string(c.y) + "</Position>" +
+           longName + "</Individual>";
+    GenoDocument doc = docWith("<Individuals>" + all + "</Individuals>");
+    const Extent want = measuredExtent(doc, "GenoMap1");
+    const Extent got = mapExtent(doc, "GenoMap1");
+    EXPECT_EQ(got.x, want.x) << c.what;
+    EXPECT_EQ(got.y, want.y) << c.what;
+    EXPECT_EQ(got.w, want.w) << c.what;
+    EXPECT_EQ(got.h, want.h) << c.what;
+  }
+}
+
+TEST(MapExtent, SameAsMeasuringEveryoneOnARealTree) {
+  const std::filesystem::path file = std::filesystem::path(TRESSOLIND_CORPUS) / "gedcom" / "Hasselblatt.ged";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "corpus not present at " << TRESSOLIND_CORPUS;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const GenoDocument doc = importGedcom(bytes.str());
+  const Extent want = measuredExtent(doc, doc.activeMap());
+  const Extent got = mapExtent(doc, doc.activeMap());
+  EXPECT_EQ(got.x, want.x);
+  EXPECT_EQ(got.y, want.y);
+  EXPECT_EQ(got.w, want.w);
+  EXPECT_EQ(got.h, want.h);
+  for (const XmlElement* ind : doc.individuals()) expectWithinReach(doc, *ind, ind->attrOr("ID"));
 }
 
 }  // namespace

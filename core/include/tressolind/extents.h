@@ -22,6 +22,27 @@ std::vector<Rect> defaultLabelRects(const GenoDocument& doc, const XmlElement& i
 
 Rect layoutRect(const GenoDocument& doc, const XmlElement& individual, const RectFn& rectFn = {});
 
+// The bytes of the longest name format a person may be shown with: the
+// document's, or the default one. A person's own format is part of the
+// person's text.
+size_t nameFormatBytes(const GenoDocument& doc);
+
+// How far from an individual's position its symbol, captions and marks can
+// reach, worked out from the amount of text the individual (and the person a
+// hyperlink copy shows) holds without formatting a caption: no caption holds
+// more than that text, the name format and a few fixed words, each byte
+// allowed the widest glyph, and each a line of its own below the symbol.
+// Always at least as far as everything the renderer draws for the individual
+// reaches; far cheaper to find. For layoutRect alone, tighter bounds above
+// (the year line) and below (the name's lines) are known.
+struct TextReach {
+  double across = 0;  // to the left and to the right
+  double below = 0;
+  double aboveLayout = 0;
+  double belowLayout = 0;
+};
+TextReach textReach(const GenoDocument& doc, const XmlElement& individual, size_t nameFormatBytes);
+
 struct Extent {
   double x = 0, y = 0, w = 0, h = 0;
 };

@@ -54,6 +54,8 @@ class Box {
   double top() const { return top_; }
   double width() const { return right_ - left_; }
   double height() const { return bottom_ - top_; }
+  double right() const { return right_; }
+  double bottom() const { return bottom_; }
 
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -61,7 +63,95 @@ class Box {
   bool empty_ = true;
 };
 
+// All the text an element holds: its attribute values and texts, and those of
+// everything inside it (walked without recursion). Notes whether any of it
+// breaks a line.
+struct HeldText {
+  size_t bytes = 0;
+  bool lineBreak = false;
+};
+
+HeldText heldText(const XmlElement* element) {
+  HeldText held;
+  if (!element) return held;
+  auto add = [&](std::string_view text) {
+    held.bytes += text.size();
+    held.lineBreak = held.lineBreak || text.find('\n') != std::string_view::npos;
+  };
+  // Kept between calls: this runs for every person of a map.
+  static thread_local std::vector<const XmlElement*> open;
+  open.assign(1, element);
+  while (!open.empty()) {
+    const XmlElement* e = open.back();
+    open.pop_back();
+    for (const XmlAttr& a : e->attrs) add(a.value);
+    for (const XmlNode& kid : e->kids) {
+      if (const XmlElement* child = kid.element())
+        open.push_back(child);
+      else
+        add(kid.text());
+    }
+  }
+  return held;
+}
+
+// The most lines the name caption of a person who is not a hyperlink copy can
+// take, or 0 when no small bound is known. The name is the person's own
+// display text, its Name element's text, or its name format filled from the
+// Name element's parts; it wraps into at most the display's line count unless
+// it breaks lines itself or is so long that the wrapping gives up widening
+// (at 5,000 pixels).
+int nameLinesBound(const GenoDocument& doc, const XmlElement& individual, int font) {
+  const int maxLines = doc.displayLines(individual) & 7;
+  if (maxLines == 0) return 0;
+  const XmlElement* name = firstChild(&individual, "Name");
+  const HeldText held = heldText(name);
+  if (held.lineBreak) return 0;
+  const XmlElement* display = firstChild(name, "Display");
+  std::string_view format = display ? display->attrOr("Format") : std::string_view();
+  if (format.empty()) {
+    const XmlElement* global = findPath(&doc.root(), "Global/Name/Display");
+    if (global) format = global->attrOr("Format");
+  }
+  if (format.empty()) format = "%F %M %L (%L2)";
+  if (format.find('\n') != std::string_view::npos) return 0;
+  // A format that names each part once holds the parts' text at most once.
+  std::vector<std::string_view> codes;
+  for (size_t i = format.find('%'); i != std::string_view::npos; i = format.find('%', i + 1))
+    codes.push_back(format.substr(i, format.substr(i, 3) == "%L2" ? 3 : 2));
+  std::sort(codes.begin(), codes.end());
+  const bool once = std::adjacent_find(codes.begin(), codes.end()) == codes.end();
+  const size_t bytes = std::max(held.bytes, format.size() + (once ? 1 : codes.size()) * held.bytes);
+  // Wrapping widens its lines to at most twice the name's width.
+  return 2 * static_cast<double>(bytes) * font * 1.5 < 5000 ? maxLines : 0;
+}
+
 }  // namespace
+
+size_t nameFormatBytes(const GenoDocument& doc) {
+  const XmlElement* nameDisplay = findPath(&doc.root(), "Global/Name/Display");
+  const std::string* nameFormat = nameDisplay ? nameDisplay->attr("Format") : nullptr;
+  // "%F %M %L (%L2)" when the document names none.
+  return std::max<size_t>(16, nameFormat ? nameFormat->size() : 0);
+}
+
+TextReach textReach(const GenoDocument& doc, const XmlElement& individual, size_t nameFormatBytes) {
+  const int size = doc.sizeOf(individual);
+  const XmlElement& real = doc.real(individual);
+  size_t bytes = heldText(&individual).bytes + nameFormatBytes + 40;
+  if (&real != &individual) bytes += heldText(&real).bytes;
+  const int font = std::max(fontSizeFor(size), 8);
+  const int line = std::max(lineHeight(font), font * 3 / 2);
+  // The symbol, its frame and the year line above it lie within 3 half-sizes,
+  // 40 and two lines.
+  const double symbol = 3 * halfSize(size) + 40 + 2 * line;
+  const double text = static_cast<double>(bytes);
+  TextReach reach{symbol + text * font * 1.5, symbol + text * line, symbol, symbol + text * line};
+  if (&real == &individual) {
+    if (const int lines = nameLinesBound(doc, individual, font)) reach.belowLayout = symbol + lines * line;
+  }
+  return reach;
+}
 
 std::vector<Rect> defaultLabelRects(const GenoDocument& doc, const XmlElement& individual, int half) {
   // A hyperlink copy shows its target's life dates.
@@ -94,17 +184,19 @@ Rect layoutRect(const GenoDocument& doc, const XmlElement& individual, const Rec
 }
 
 Extent mapExtent(const GenoDocument& doc, std::string_view map) {
+  // Everything but the people's captions first: it is cheap, and the box only
+  // grows, so a person whose whole text reach lies inside it cannot change
+  // the result and is not measured.
   Box box;
+  std::vector<std::pair<const XmlElement*, Point>> people;
   for (const XmlElement* ind : doc.individuals()) {
     if (!doc.onMap(*ind, map)) continue;
     const Point p = doc.pos(*ind);
-    const Rect r = layoutRect(doc, *ind);
-    const int h = halfSize(doc.sizeOf(*ind));
-    box.include(p.x + r[0], -p.y + r[1]);
-    // Room below the name for a notation line.
-    box.include(p.x + r[2], -p.y + r[3] + 12);
-    const std::string marks = utf16Prefix(pathText(ind, "Display/Annotations"), 24);
-    if (!marks.empty()) box.include(p.x + h + 4 + textWidth(marks, 8), -p.y + h);
+    people.emplace_back(ind, p);
+    // Within the symbol and its frame (layoutRect's least).
+    const double edge = 2 * halfSize(doc.sizeOf(*ind)) + 3 + 7;
+    box.include(p.x - edge, -p.y - edge);
+    box.include(p.x + edge, -p.y + edge);
   }
   for (const XmlElement* fam : doc.families()) {
     if (!doc.onMap(*fam, map)) continue;
@@ -121,6 +213,21 @@ Extent mapExtent(const GenoDocument& doc, std::string_view map) {
   };
   for (const XmlElement* label : doc.labels()) includeBoxed(label);
   for (const XmlElement* entity : doc.socialEntities()) includeBoxed(entity);
+
+  const size_t formatBytes = nameFormatBytes(doc);
+  for (const auto& [ind, p] : people) {
+    const TextReach reach = textReach(doc, *ind, formatBytes);
+    if (p.x - reach.across >= box.left() && p.x + reach.across <= box.right() &&
+        -p.y - reach.aboveLayout >= box.top() && -p.y + reach.belowLayout <= box.bottom())
+      continue;
+    const Rect r = layoutRect(doc, *ind);
+    const int h = halfSize(doc.sizeOf(*ind));
+    box.include(p.x + r[0], -p.y + r[1]);
+    // Room below the name for a notation line.
+    box.include(p.x + r[2], -p.y + r[3] + 12);
+    const std::string marks = utf16Prefix(pathText(ind, "Display/Annotations"), 24);
+    if (!marks.empty()) box.include(p.x + h + 4 + textWidth(marks, 8), -p.y + h);
+  }
 
   if (box.empty()) return {-200, -150, 400, 300};
   return {box.left() - 40, box.top() - 40, box.width() + 80, box.height() + 80};

@@ -120,25 +120,6 @@ std::string orientationLabel(std::string_view orientation, std::string_view gend
   return {};
 }
 
-// All the text an element holds: its attribute values and texts, and those of
-// everything inside it (walked without recursion).
-size_t textBytes(const XmlElement& element) {
-  size_t bytes = 0;
-  std::vector<const XmlElement*> open{&element};
-  while (!open.empty()) {
-    const XmlElement* e = open.back();
-    open.pop_back();
-    for (const XmlAttr& a : e->attrs) bytes += a.value.size();
-    for (const XmlNode& kid : e->kids) {
-      if (const XmlElement* child = kid.element())
-        open.push_back(child);
-      else
-        bytes += kid.text().size();
-    }
-  }
-  return bytes;
-}
-
 bool marksOrientation(std::string_view o) {
   return o == "Homosexual" || o == "Bisexual" || o == "Queer" || o == "Asexual" || o == "Pansexual" ||
          o == "Intersex";
@@ -155,16 +136,13 @@ bool GenogramRenderer::individualMeetsView(const XmlElement& el) {
     auto around = [&](double d) { return ViewRect{at.x - d, -at.y - d, at.x + d, -at.y + d}; };
     if (around(reach).meets(*opts.view)) return true;
     // Most people far from the view are left out without formatting their
-    // captions: no caption holds more than the person's own text, the name
-    // format and a few fixed words, each allowed its widest glyphs (as in
-    // individualBounds). The box is kept apart from the exact bounds, so the
+    // captions (everything the renderer draws for a person lies within its
+    // text reach). The box is kept apart from the exact bounds, so the
     // decision is always the exact one.
     auto far = reach_.find(&el);
     if (far == reach_.end()) {
-      const XmlElement& real = realOf(el);
-      size_t bytes = textBytes(el) + nameFormatBytes_ + 40;
-      if (&real != &el) bytes += textBytes(real);
-      far = reach_.emplace(&el, around(reach + static_cast<double>(bytes) * std::max(fontSizeFor(size), 8) * 1.5)).first;
+      const TextReach r = textReach(doc, el, nameFormatBytes_);
+      far = reach_.emplace(&el, around(std::max(r.across, r.below))).first;
     }
     if (!far->second.meets(*opts.view)) return false;
   }

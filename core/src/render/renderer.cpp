@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "render/line_geometry.h"
+#include "tressolind/extents.h"
 #include "tressolind/jsformat.h"
 #include "tressolind/symbol_tables.h"
 
@@ -142,11 +143,7 @@ GenogramRenderer::GenogramRenderer(const GenoDocument& d, std::string m, std::ve
   defaultMap_ = doc.defaultMap();
   globalColors_ = findPath(&doc.root(), "Global/Display/Colors");
   dateTag_ = pathText(&doc.root(), "Global/Display/Tag");
-  // The document's name format, or the default "%F %M %L (%L2)"; a person's
-  // own format is part of the person's text.
-  const XmlElement* nameDisplay = findPath(&doc.root(), "Global/Name/Display");
-  const std::string* nameFormat = nameDisplay ? nameDisplay->attr("Format") : nullptr;
-  nameFormatBytes_ = std::max<size_t>(16, nameFormat ? nameFormat->size() : 0);
+  nameFormatBytes_ = nameFormatBytes(doc);
   if (opts.scale > 0 && std::isfinite(opts.scale)) minTextSize_ = kMinTextPixels / opts.scale;
   buildIndexes();
   buildGeometry();
