@@ -130,6 +130,12 @@ std::string damageNoticeB(const GenoDocument& doc, val report, bool checksumMatc
   });
 }
 
+// A copy of the document's tree, made without writing the document out and
+// reading it back (a drag previews each move on a fresh copy).
+GenoDocument* copyDocument(const GenoDocument& doc) {
+  return guarded([&] { return new GenoDocument(doc.root().clone()); });
+}
+
 GenoDocument* blankDocument() {
   return guarded([] { return new GenoDocument(GenoDocument::blank()); });
 }
@@ -317,6 +323,7 @@ EMSCRIPTEN_BINDINGS(tressolind_document) {
       .class_function("parseEntryReported", &parseEntryReported, allow_raw_pointers())
       .class_function("blank", &blankDocument, allow_raw_pointers())
       .function("toXml", &toXml)
+      .function("copy", &copyDocument, allow_raw_pointers())
       .property("activeMap", &getActiveMap, &setActiveMap)
       .function("summary", &summary)
       .function("displayName", &displayName)

@@ -55,6 +55,8 @@ declare module 'tressolind-core' {
    */
   export interface Document {
     toXml(): string;
+    /** An independent copy of the document (delete() it when done). */
+    copy(): Document;
     /** Name of the GenoMap shown; assigning writes Global/ActiveGenoMap. */
     activeMap: string;
     summary(): DocumentSummary;

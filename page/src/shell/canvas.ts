@@ -92,11 +92,12 @@ interface Drag {
   startWorld: Point;
   moved: boolean;
   /**
-   * move and bend: the document's text at the press, parsed afresh for every
-   * preview; taken at the first preview (the document does not change before
-   * it), so a click that moves nothing costs no copy of a large document.
+   * move and bend: a copy of the document at the press, copied again for
+   * every preview; taken at the first preview (the document does not change
+   * before it), so a click that moves nothing costs no copy of a large
+   * document. Deleted when the drag ends.
    */
-  base: string;
+  base: Document | null;
   /** bend: the handle held. */
   grip?: HandleGrip;
   /** move: the offset last previewed. */
@@ -183,8 +184,8 @@ function preview(current: Drag, change: (scratch: Document) => void): void {
   const s = state();
   let scratch: Document | undefined;
   try {
-    if (current.base === '') current.base = s.document.toXml();
-    scratch = s.core.Document.parse(current.base);
+    current.base ??= s.document.copy();
+    scratch = current.base.copy();
     change(scratch);
     showDrawing(layer, s.core.renderViewPieces(scratch, s.document.activeMap, viewRendererOptions(), s.selection));
     current.previewed = true;
@@ -196,10 +197,18 @@ function preview(current: Drag, change: (scratch: Document) => void): void {
   }
 }
 
-/** Ends the drag in progress without committing it. */
-function dropDrag(): void {
+/** Forgets the drag in progress, with its copy of the document. */
+function endDrag(): Drag | null {
   const current = drag;
   drag = null;
+  current?.base?.delete();
+  if (current) current.base = null;
+  return current;
+}
+
+/** Ends the drag in progress without committing it. */
+function dropDrag(): void {
+  const current = endDrag();
   canvasElement()?.classList.remove('panning');
   hideMarquee();
   if (current?.previewed) redraw();
@@ -294,6 +303,7 @@ function elementAt(x: number, y: number): Element | null {
 
 function startDrag(kind: Drag['kind'], e: PointerEvent, extra: Partial<Drag> = {}): void {
   const v = state().viewport;
+  endDrag();
   drag = {
     kind,
     pointerId: e.pointerId,
@@ -301,7 +311,7 @@ function startDrag(kind: Drag['kind'], e: PointerEvent, extra: Partial<Drag> = {
     startView: { x: v.x, y: v.y },
     startWorld: screenToWorld(e.clientX, e.clientY),
     moved: false,
-    base: '',
+    base: null,
     lastOffset: { x: 0, y: 0 },
     previewed: false,
     ...extra,
@@ -463,9 +473,8 @@ function onPointerUp(e: PointerEvent): void {
 
   if (state().inkMode && ink.up(e)) return;
 
-  const current = drag;
-  if (!current || current.pointerId !== e.pointerId) return;
-  drag = null;
+  if (!drag || drag.pointerId !== e.pointerId) return;
+  const current = endDrag()!;
   canvasElement()?.classList.remove('panning');
 
   const s = state();

@@ -157,6 +157,21 @@ describe('document handle', () => {
     doc.delete();
     again.delete();
   });
+
+  test('a copy holds the same document and changes apart from it', () => {
+    const doc = core.Document.parse(FAMILY_XML);
+    const copy = doc.copy();
+    assert.equal(copy.toXml(), doc.toXml());
+    assert.equal(copy.activeMap, 'Second');
+    copy.setPathText('ind1', 'Name/First', 'Changed');
+    doc.setPathText('ind2', 'Death/Date', '2001');
+    assert.equal(doc.pathText('ind1', 'Name/First'), 'Анна');
+    assert.equal(copy.pathText('ind2', 'Death/Date'), '');
+    // The copy outlives the document it came from.
+    doc.delete();
+    assert.equal(copy.displayName('ind3'), 'Changed Smith');
+    copy.delete();
+  });
 });
 
 describe('container pieces', () => {
