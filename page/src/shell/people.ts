@@ -78,6 +78,8 @@ interface Shown {
   search: string;
   rows: Map<string, { row: PeopleRow; entry: HTMLLIElement }>;
   selected: Set<string>;
+  /** Every row has its entry (a long list being typed for gets its last rows a moment later). */
+  complete: boolean;
 }
 
 let shown: Shown | null = null;
@@ -114,10 +116,21 @@ const LIST_LATER_ABOVE = 1500;
 const listLater = afterNextPaint(() => renderPeople(true));
 
 /**
- * Brings the count and the list up to date with the document, the search text
- * and the selection; `now` leaves nothing for later.
+ * While typing in the search field, a long list gets its first rows at once
+ * (more than the pane shows) and the rest just after the frame that shows
+ * them: building and styling hundreds of entries would otherwise hold back
+ * every keystroke. A new search starts at the top of the list anyway.
  */
-export function renderPeople(now = false): void {
+const ROWS_AT_ONCE = 60;
+/** Changes with every list built, so that a rest still to come for an older one is dropped. */
+let builds = 0;
+
+/**
+ * Brings the count and the list up to date with the document, the search text
+ * and the selection; `now` leaves nothing for later, `typing` only the rows
+ * beyond the first ones.
+ */
+export function renderPeople(now = false, typing = false): void {
   const list = document.getElementById('people');
   const count = document.getElementById('peopleCount');
   if (!list && !count) return;
@@ -125,7 +138,7 @@ export function renderPeople(now = false): void {
   const version = documentVersion();
   const selected = new Set(s.selection);
   const sameList = list && shown && shown.list === list && shown.search === s.peopleSearch;
-  if (sameList && shown && shown.document === s.document && shown.version === version) {
+  if (sameList && shown && shown.document === s.document && shown.version === version && shown.complete) {
     for (const id of shown.selected) if (!selected.has(id)) markEntry(shown.rows.get(id)?.entry, false);
     for (const id of selected) if (!shown.selected.has(id)) markEntry(shown.rows.get(id)?.entry, true);
     shown.selected = selected;
@@ -135,27 +148,43 @@ export function renderPeople(now = false): void {
     listLater();
     return;
   }
+  const build = ++builds;
   const listing = s.core.peopleList(s.document, s.peopleSearch, version);
   if (count) count.textContent = String(listing.total);
   if (!list) return;
   const before = shown?.list === list ? shown.rows : new Map<string, { row: PeopleRow; entry: HTMLLIElement }>();
   const rows = new Map<string, { row: PeopleRow; entry: HTMLLIElement }>();
   const entries: HTMLLIElement[] = [];
-  for (const row of listing.rows) {
-    const old = before.get(row.id);
-    // An identifier listed twice gets an entry of its own each time.
-    let entry: HTMLLIElement;
-    if (old && !rows.has(row.id) && sameEntry(old.row, row)) {
-      entry = old.entry;
-      markEntry(entry, selected.has(row.id));
-    } else {
-      entry = rowElement(row, selected.has(row.id));
+  const addRows = (upTo: number, marked: Set<string>): void => {
+    for (const row of listing.rows.slice(entries.length, upTo)) {
+      const old = before.get(row.id);
+      // An identifier listed twice gets an entry of its own each time.
+      let entry: HTMLLIElement;
+      if (old && !rows.has(row.id) && sameEntry(old.row, row)) {
+        entry = old.entry;
+        markEntry(entry, marked.has(row.id));
+      } else {
+        entry = rowElement(row, marked.has(row.id));
+      }
+      if (!rows.has(row.id)) rows.set(row.id, { row, entry });
+      entries.push(entry);
     }
-    if (!rows.has(row.id)) rows.set(row.id, { row, entry });
-    entries.push(entry);
-  }
+  };
+  const all = listing.rows.length;
+  addRows(typing ? Math.min(all, ROWS_AT_ONCE) : all, selected);
   placeEntries(list, entries);
-  shown = { list, document: s.document, version, search: s.peopleSearch, rows, selected };
+  const current: Shown = { list, document: s.document, version, search: s.peopleSearch, rows, selected, complete: entries.length === all };
+  shown = current;
+  if (current.complete) return;
+  requestAnimationFrame(() =>
+    setTimeout(() => {
+      // A newer list, or a change of document, search or version, replaced this one.
+      if (build !== builds || shown !== current) return;
+      addRows(all, current.selected);
+      placeEntries(list, entries);
+      current.complete = true;
+    }, 0),
+  );
 }
 
 /** Clicking a person: show their GenoMap, select only them and bring them to the middle of the view. */
@@ -215,7 +244,7 @@ export function installPeopleList(run: CommandRunner): void {
   // stay as they are, so only the list is rebuilt.
   search?.addEventListener('input', () => {
     state().peopleSearch = search.value;
-    renderPeople(true);
+    renderPeople(true, true);
   });
   search?.addEventListener('keydown', (event) => {
     if (event.key !== 'Enter' || event.isComposing) return;

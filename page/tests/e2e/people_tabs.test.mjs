@@ -148,6 +148,23 @@ describe('People list, GenoMap tabs and Tag Editor', { skip: skipBrowser }, () =
     await afterFrame();
     const now = await listed();
     assert.ok(now.length > 0 && !now.some((row) => row.id === 'p0'), 'the deleted person has left the list');
+
+    // Typing: the first rows come at once, the rest of the (capped) list right after, marked as selected.
+    await page.fill('#search', 'zed');
+    await afterFrame();
+    const late = (await listed())[300].id;
+    await page.locator(`#people li[data-id="${late}"]`).click();
+    await page.fill('#search', 'zed1');
+    await afterFrame();
+    const found = await listed();
+    assert.equal(found.length, 500, 'the list is filled up to its cap');
+    assert.ok(found.every((row) => row.name.startsWith('Zed1')));
+    assert.equal(new Set(found.map((row) => row.id)).size, 500);
+    await page.fill('#search', 'zed');
+    await afterFrame();
+    const marked = (await listed()).filter((row) => row.on).map((row) => row.id);
+    assert.deepEqual(marked, [late], 'the selected person is marked also among the rows that came later');
+    await page.fill('#search', '');
   });
 
   test('clicking a person on another GenoMap shows that map, selects and centres the person', async () => {
