@@ -111,7 +111,8 @@ GenoDocument* parseEntryReported(val located, const std::string& bytes, val repo
     entry.crc = static_cast<uint32_t>(located["crc"].as<double>());
     const bool checksumMatches = entryChecksumMatches(entry, bytes);
     XmlReadReport seen;
-    auto doc = std::make_unique<GenoDocument>(GenoDocument::parse(decodeUtf8(bytes), seen));
+    std::string repaired;
+    auto doc = std::make_unique<GenoDocument>(GenoDocument::parse(utf8Text(bytes, repaired), seen));
     report.set("mismatchedEndTags", static_cast<double>(seen.mismatchedEndTags));
     report.set("unclosedElements", static_cast<double>(seen.unclosedElements));
     report.set("elementsAfterRoot", static_cast<double>(seen.elementsAfterRoot));

@@ -112,8 +112,23 @@ TEST(DecodeUtf8, ReplacesMaximalSubparts) {
       {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xC3\xA9", "\xC3\xA9"},
+      // Long runs, read eight bytes at a time, around what breaks or ends them.
+      {"abcdefghij\x80klmnopqrstuvwxyz", "abcdefghij\xEF\xBF\xBDklmnopqrstuvwxyz"},
+      {"abcdefg\xC3\xA9hijklmnopq\xE2\x82\xAC", "abcdefg\xC3\xA9hijklmnopq\xE2\x82\xAC"},
+      {"\xEF\xBB\xBF" "0123456789abcdef\xFF", "0123456789abcdef\xEF\xBF\xBD"},
+      {"0123456789abcdef\xF0\x9F\x98", "0123456789abcdef\xEF\xBF\xBD"},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeUtf8(c.in), c.out) << c.in;
+}
+
+TEST(DecodeUtf8, ValidTextIsReadWhereItLies) {
+  std::string repaired;
+  const std::string valid = "\xEF\xBB\xBF<GenoPro>caf\xC3\xA9 0123456789</GenoPro>";
+  const std::string_view text = utf8Text(valid, repaired);
+  EXPECT_EQ(text.data(), valid.data() + 3);
+  EXPECT_EQ(text, valid.substr(3));
+  const std::string broken = "<GenoPro>caf\xE9</GenoPro>";
+  EXPECT_EQ(utf8Text(broken, repaired), "<GenoPro>caf\xEF\xBF\xBD</GenoPro>");
 }
 
 TEST(JsCase, MapsLatinGreekAndCyrillic) {

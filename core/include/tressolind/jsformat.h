@@ -38,6 +38,9 @@ void appendJsonString(std::string& out, std::string_view text);
 // Decodes bytes as UTF-8 the way TextDecoder does: a leading byte-order mark is
 // dropped and each invalid sequence becomes U+FFFD.
 std::string decodeUtf8(std::string_view bytes);
+// The same text as decodeUtf8, as a view of `bytes` when nothing but a leading
+// byte-order mark needs to go (no copy), else of `repaired`, which it fills.
+std::string_view utf8Text(std::string_view bytes, std::string& repaired);
 
 // JavaScript's toLowerCase/toUpperCase for the letters documents use (full
 // Unicode simple case mapping for Latin, Greek and Cyrillic).

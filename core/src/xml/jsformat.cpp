@@ -6,8 +6,6 @@
 #include "tressolind/xml.h"
 
 #include <charconv>
-#include <cstdint>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -262,22 +260,51 @@ std::string fromUtf16(std::u16string_view utf16) {
   return out;
 }
 
-std::string decodeUtf8(std::string_view bytes) {
+std::string_view utf8Text(std::string_view bytes, std::string& repaired) {
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  std::string out;
-  out.reserve(bytes.size());
+  // Valid runs are copied whole, and only once something needs replacing:
+  // most documents are valid (and mostly ASCII) throughout.
+  bool changed = false;
+  size_t run = 0;  // start of the valid run not yet copied
   size_t i = 0;
-  while (i < bytes.size()) {
-    size_t start = i;
-    bool valid = true;
-    char32_t cp = nextCodePoint(bytes, i, &valid);
-    if (valid) {
-      out.append(bytes.substr(start, i - start));
-    } else {
-      appendUtf8(out, cp);
+  const size_t n = bytes.size();
+  while (i < n) {
+    // Eight ASCII bytes at a time.
+    if (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
     }
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    bool valid = true;
+    const char32_t cp = nextCodePoint(bytes, i, &valid);
+    if (valid) continue;
+    if (!changed) {
+      repaired.clear();
+      repaired.reserve(n + 16);
+      changed = true;
+    }
+    repaired.append(bytes.substr(run, start - run));
+    appendUtf8(repaired, cp);
+    run = i;
   }
-  return out;
+  if (!changed) return bytes;
+  repaired.append(bytes.substr(run));
+  return repaired;
+}
+
+std::string decodeUtf8(std::string_view bytes) {
+  std::string repaired;
+  const std::string_view text = utf8Text(bytes, repaired);
+  if (text.data() == repaired.data() && !repaired.empty()) return repaired;
+  return std::string(text);
 }
 
 size_t jsSpaceAt(std::string_view utf8, size_t i) {
