@@ -145,6 +145,16 @@ val toXml(const GenoDocument& doc) {
   return guarded([&] { return toText(doc.toXml()); });
 }
 
+// The document's XML as UTF-8 bytes (a Uint8Array of its own): a large
+// document's text need not become a JavaScript string to be stored.
+val toXmlBytes(const GenoDocument& doc) {
+  return guarded([&] {
+    const std::string xml = doc.toXml();
+    return val(emscripten::typed_memory_view(xml.size(), reinterpret_cast<const unsigned char*>(xml.data())))
+        .call<val>("slice");
+  });
+}
+
 std::string getActiveMap(const GenoDocument& doc) { return doc.activeMap(); }
 
 void setActiveMap(GenoDocument& doc, std::string name) {
@@ -324,6 +334,7 @@ EMSCRIPTEN_BINDINGS(tressolind_document) {
       .class_function("parseEntryReported", &parseEntryReported, allow_raw_pointers())
       .class_function("blank", &blankDocument, allow_raw_pointers())
       .function("toXml", &toXml)
+      .function("toXmlBytes", &toXmlBytes)
       .function("copy", &copyDocument, allow_raw_pointers())
       .property("activeMap", &getActiveMap, &setActiveMap)
       .function("summary", &summary)

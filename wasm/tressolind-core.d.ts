@@ -55,6 +55,8 @@ declare module 'tressolind-core' {
    */
   export interface Document {
     toXml(): string;
+    /** The same XML as UTF-8 bytes. */
+    toXmlBytes(): Uint8Array;
     /** An independent copy of the document (delete() it when done). */
     copy(): Document;
     /** Name of the GenoMap shown; assigning writes Global/ActiveGenoMap. */

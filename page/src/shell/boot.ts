@@ -3,7 +3,7 @@
 // drawing, then files handed over by the host or named by the page address.
 import { initialFiles, insideHost, listenOpenFile } from '../bridge';
 import { loadCore } from '../document/core';
-import { errorMessage } from '../document/open';
+import { errorMessage, openDocumentFromBytes } from '../document/open';
 import { installCanvas } from './canvas';
 import { installContextMenu } from './context_menu';
 import { installDragAndDrop, wireControls, type CommandRunner } from './controls';
@@ -60,7 +60,11 @@ export async function boot(commands: CommandsModule): Promise<void> {
   const recovery = await readRecovery();
   if (recovery) {
     try {
-      setDocument(core.Document.parse(recovery.xml));
+      setDocument(
+        typeof recovery.xml === 'string'
+          ? core.Document.parse(recovery.xml)
+          : (await openDocumentFromBytes(recovery.name ?? DEFAULT_DOCUMENT_NAME, recovery.xml)).document,
+      );
       s.documentName = recovery.name || DEFAULT_DOCUMENT_NAME;
     } catch {
       // Unreadable copy: start blank.

@@ -8,7 +8,8 @@ export const RECOVERY_KEY = 'tressolind:last';
 export const PREFS_KEY = 'tressolind:prefs';
 
 export interface RecoveryCopy {
-  xml: string;
+  /** The document's XML: text, or UTF-8 bytes for a large copy kept in the database. */
+  xml: string | Uint8Array;
   name?: string;
 }
 
@@ -54,7 +55,7 @@ export async function readRecovery(): Promise<RecoveryCopy | undefined> {
   }
   if (value.inDatabase !== true) return undefined;
   const copy = await readLargeCopy();
-  if (!isRecord(copy) || typeof copy.xml !== 'string') return undefined;
+  if (!isRecord(copy) || !(typeof copy.xml === 'string' || copy.xml instanceof Uint8Array)) return undefined;
   return { xml: copy.xml, name: typeof copy.name === 'string' ? copy.name : undefined };
 }
 
@@ -117,6 +118,8 @@ let largeCopyKept = true;
 let writes = 0;
 /** Copies of this many characters or more did not fit in local storage. */
 let tooLargeForLocal = Infinity;
+/** The size of the last copy written (characters or bytes). */
+let lastCopySize = 0;
 
 function queueLargeWork(work: () => Promise<unknown>): Promise<unknown> {
   largeWork = largeWork.then(work).catch(() => undefined);
@@ -222,14 +225,18 @@ function writeRecovery(): void {
     removeRecovery();
     return;
   }
-  let xml: string;
+  // A document whose last copy was too large for local storage is written out
+  // as bytes for the database: its text never becomes a JavaScript string.
+  const large = lastCopySize >= tooLargeForLocal && typeof indexedDB !== 'undefined';
+  let xml: string | Uint8Array;
   try {
-    xml = s.document.toXml();
+    xml = large ? s.document.toXmlBytes() : s.document.toXml();
   } catch {
     return;
   }
+  lastCopySize = xml.length;
   const name = s.documentName;
-  if (xml.length < tooLargeForLocal) {
+  if (typeof xml === 'string' && xml.length < tooLargeForLocal) {
     try {
       localStorage.setItem(RECOVERY_KEY, JSON.stringify({ xml, name }));
       removeLargeCopy();

@@ -105,7 +105,9 @@ describe('recovery copy too large for local storage', { skip: skipBrowser }, () 
         get.onsuccess = () => {
           db.close();
           const pointed = localStorage.getItem('tressolind:last') === '{"inDatabase":true}';
-          const count = get.result ? (pointed ? get.result.xml.split('<Individual ').length - 1 : -1) : 0;
+          // Text, or UTF-8 bytes once the document is known to be large.
+          const xml = typeof get.result?.xml === 'string' ? get.result.xml : new TextDecoder().decode(get.result?.xml);
+          const count = get.result ? (pointed ? xml.split('<Individual ').length - 1 : -1) : 0;
           resolve(count);
         };
         get.onerror = () => resolve(-1);
