@@ -120,6 +120,12 @@ let writes = 0;
 let tooLargeForLocal = Infinity;
 /** The size of the last copy written (characters or bytes). */
 let lastCopySize = 0;
+/**
+ * Documents with more objects than this go to the database at once: their
+ * copy is all but certain not to fit in local storage (and the database
+ * holds a small one as well).
+ */
+const DATABASE_OBJECTS = 40000;
 
 function queueLargeWork(work: () => Promise<unknown>): Promise<unknown> {
   largeWork = largeWork.then(work).catch(() => undefined);
@@ -225,9 +231,16 @@ function writeRecovery(): void {
     removeRecovery();
     return;
   }
-  // A document whose last copy was too large for local storage is written out
-  // as bytes for the database: its text never becomes a JavaScript string.
-  const large = lastCopySize >= tooLargeForLocal && typeof indexedDB !== 'undefined';
+  // A document whose last copy was too large for local storage, or that holds
+  // so many objects that its copy cannot fit there, is written out as bytes
+  // for the database: its text never becomes a JavaScript string.
+  let objects = 0;
+  try {
+    objects = s.core.topLevelObjectCount(s.document);
+  } catch {
+    // Unknown size: decided by the last copy alone.
+  }
+  const large = (lastCopySize >= tooLargeForLocal || objects > DATABASE_OBJECTS) && typeof indexedDB !== 'undefined';
   let xml: string | Uint8Array;
   try {
     xml = large ? s.document.toXmlBytes() : s.document.toXml();
