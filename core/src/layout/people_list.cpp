@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tressolind/details.h"
@@ -117,6 +118,26 @@ bool matchesPeopleSearch(const GenoDocument& doc, const XmlElement& person, std:
   return matchesLowered(person, objectIdentifier(doc, person), doc.displayName(person), jsLower(search));
 }
 
+namespace {
+
+// Sort keys of names, kept from one index to the next: the index is built
+// again after every edit, and nearly all names are the ones it had before.
+// Entries are never removed while an index is being built (the sort holds
+// pointers to them).
+std::unordered_map<std::string, std::string>& sortKeys() {
+  static thread_local std::unordered_map<std::string, std::string> keys;
+  return keys;
+}
+
+const std::string& cachedSortKey(const std::string& name) {
+  auto& keys = sortKeys();
+  auto found = keys.find(name);
+  if (found != keys.end()) return found->second;
+  return keys.emplace(name, nameSortKey(name)).first->second;
+}
+
+}  // namespace
+
 PeopleIndex::PeopleIndex(const GenoDocument& doc) : doc_(&doc) {
   const std::vector<XmlElement*> people = doc.people();
   std::vector<std::string> ids = identifiersOf(doc, people);
@@ -124,20 +145,22 @@ PeopleIndex::PeopleIndex(const GenoDocument& doc) : doc_(&doc) {
   struct Sorted {
     size_t index;  // into `people`, which is document order
     std::string name;
-    std::string key;
+    const std::string* key;  // held by the cache, which only grows while the index is built
   };
   std::vector<Sorted> order;
   order.reserve(people.size());
+  // Names of documents long closed are not kept for ever.
+  if (sortKeys().size() > 250000) sortKeys().clear();
   for (size_t i = 0; i < people.size(); ++i) {
     std::string name = doc.displayName(*people[i]);
-    std::string key = nameSortKey(name);
-    order.push_back({i, std::move(name), std::move(key)});
+    const std::string& key = cachedSortKey(name);
+    order.push_back({i, std::move(name), &key});
   }
   // Named people first, then by name; equal names keep document order.
   std::sort(order.begin(), order.end(), [](const Sorted& a, const Sorted& b) {
     const bool namedA = !a.name.empty(), namedB = !b.name.empty();
     if (namedA != namedB) return namedA;
-    if (int c = a.key.compare(b.key)) return c < 0;
+    if (int c = a.key->compare(*b.key)) return c < 0;
     return a.index < b.index;
   });
   entries_.reserve(order.size());
