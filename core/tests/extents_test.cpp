@@ -199,6 +199,12 @@ TEST(TextReach, HoldsEveryCaption) {
            "</Annotations></Display><Name><First>Ann</First></Name><Death><Date>about 2001</Date></Death>"},
       {"tiny symbol, long single word", "",
        "<Position Size=\"T\">0,0</Position><Name><Last>" + std::string(150, 'M') + "</Last></Name>"},
+      {"tiny symbol with years above it", "",
+       "<Position Size=\"T\">0,0</Position><Birth><Date>1901</Date></Birth><Name><First>Al</First></Name>"},
+      {"indented name with a line break in a part", "Lines=\"2\"",
+       "<Name>\n  <First>Ann\nMarie\nLouise</First>\n  <Last>Lee</Last>\n</Name>"},
+      {"indented name text broken by a part", "",
+       "<Name>Ann\n  <Nick>x</Nick>\n  Lee\n  Smith\n  Jones\n  Brown</Name>"},
   };
   for (const Case& c : cases) {
     std::string person = c.individual.find("<Position") == std::string::npos

@@ -64,35 +64,49 @@ class Box {
 };
 
 // All the text an element holds: its attribute values and texts, and those of
-// everything inside it (walked without recursion). Notes whether any of it
-// breaks a line.
+// everything inside it (walked without recursion).
 struct HeldText {
   size_t bytes = 0;
-  bool lineBreak = false;
 };
 
 HeldText heldText(const XmlElement* element) {
   HeldText held;
   if (!element) return held;
-  auto add = [&](std::string_view text) {
-    held.bytes += text.size();
-    held.lineBreak = held.lineBreak || text.find('\n') != std::string_view::npos;
-  };
   // Kept between calls: this runs for every person of a map.
   static thread_local std::vector<const XmlElement*> open;
   open.assign(1, element);
   while (!open.empty()) {
     const XmlElement* e = open.back();
     open.pop_back();
-    for (const XmlAttr& a : e->attrs) add(a.value);
+    for (const XmlAttr& a : e->attrs) held.bytes += a.value.size();
     for (const XmlNode& kid : e->kids) {
       if (const XmlElement* child = kid.element())
         open.push_back(child);
       else
-        add(kid.text());
+        held.bytes += kid.text().size();
     }
   }
   return held;
+}
+
+// Whether an element's text, as textOf gives it (its own texts joined, then
+// trimmed), breaks a line: a line break between two pieces that are not
+// space. The line breaks of indented XML around child elements do not count.
+bool textBreaksLine(const XmlElement* element) {
+  if (!element) return false;
+  bool content = false, pendingBreak = false;
+  for (const XmlNode& kid : element->kids) {
+    if (!kid.isText()) continue;
+    for (const char c : kid.text()) {
+      if (c == '\n') {
+        pendingBreak = content;
+      } else if (c != ' ' && c != '\t' && c != '\r') {
+        if (pendingBreak) return true;
+        content = true;
+      }
+    }
+  }
+  return false;
 }
 
 // The most lines the name caption of a person who is not a hyperlink copy can
@@ -105,8 +119,13 @@ int nameLinesBound(const GenoDocument& doc, const XmlElement& individual, int fo
   const int maxLines = doc.displayLines(individual) & 7;
   if (maxLines == 0) return 0;
   const XmlElement* name = firstChild(&individual, "Name");
+  // The name is made of the Name element's own text or of its parts' texts.
+  if (textBreaksLine(name)) return 0;
+  if (name) {
+    for (const XmlNode& kid : name->kids)
+      if (textBreaksLine(kid.element())) return 0;
+  }
   const HeldText held = heldText(name);
-  if (held.lineBreak) return 0;
   const XmlElement* display = firstChild(name, "Display");
   std::string_view format = display ? display->attrOr("Format") : std::string_view();
   if (format.empty()) {
@@ -147,8 +166,17 @@ TextReach textReach(const GenoDocument& doc, const XmlElement& individual, size_
   const double symbol = 3 * halfSize(size) + 40 + 2 * line;
   const double text = static_cast<double>(bytes);
   TextReach reach{symbol + text * font * 1.5, symbol + text * line, symbol, symbol + text * line};
+  // What layoutRect holds above and below is known closely: the symbol's
+  // frame, the year line above it and the name's lines below it, then the
+  // frame's padding (and the extent's notation line below).
+  const int h = halfSize(size);
+  const int lh = lineHeight(fontSizeFor(size));
+  const XmlElement* flags = findPath(&individual, "Display/Flags");
+  const int pad = flags && flags->attrOr("Enable").find('b') != std::string::npos ? 9 : 7;
+  reach.aboveLayout = std::max(2 * h + 3, -(h / 4 - h / 2 - h - 1 - lh)) + pad;
   if (&real == &individual) {
-    if (const int lines = nameLinesBound(doc, individual, font)) reach.belowLayout = symbol + lines * line;
+    if (const int lines = nameLinesBound(doc, individual, font))
+      reach.belowLayout = std::max(2 * h + 3, h / 2 + h + lh * lines) + pad + 12;
   }
   return reach;
 }
