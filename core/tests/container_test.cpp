@@ -111,6 +111,18 @@ TEST(Crc32, KnownValues) {
       {std::string("\0\xFF\x80", 3), 0x81DDA740},
   };
   for (const Case& c : cases) EXPECT_EQ(crc32(c.bytes), c.crc) << c.bytes;
+  // Eight bytes a step with the rest one by one: every length around a step
+  // agrees with the byte-at-a-time definition.
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += static_cast<char>((i * 37 + 11) & 0xFF);
+  for (size_t length = 0; length <= text.size(); ++length) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < length; ++i) {
+      c ^= static_cast<unsigned char>(text[i]);
+      for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    EXPECT_EQ(crc32(std::string_view(text).substr(0, length)), c ^ 0xFFFFFFFFu) << length;
+  }
 }
 
 TEST(Container, RoundTripThroughZlib) {

@@ -41,6 +41,20 @@ std::array<uint32_t, 256> makeCrcTable() {
 
 const std::array<uint32_t, 256> kCrcTable = makeCrcTable();
 
+// Tables for eight bytes a step ("slicing by 8"): row k gives the CRC of a
+// byte followed by k zero bytes, so the eight bytes of a step are looked up
+// independently and combined. A large document's checksum takes a fraction
+// of the byte-at-a-time time.
+std::array<std::array<uint32_t, 256>, 8> makeSliceTables() {
+  std::array<std::array<uint32_t, 256>, 8> tables{};
+  tables[0] = kCrcTable;
+  for (size_t k = 1; k < 8; ++k)
+    for (size_t n = 0; n < 256; ++n) tables[k][n] = (tables[k - 1][n] >> 8) ^ kCrcTable[tables[k - 1][n] & 0xFF];
+  return tables;
+}
+
+const std::array<std::array<uint32_t, 256>, 8> kCrcSlices = makeSliceTables();
+
 uint8_t byteAt(std::string_view b, uint64_t at) { return static_cast<uint8_t>(b[static_cast<size_t>(at)]); }
 
 uint16_t u16(std::string_view b, uint64_t at) {
@@ -81,7 +95,19 @@ const char* documentTooLargeMessage() { return kTooLarge; }
 
 uint32_t crc32(std::string_view bytes) {
   uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t n = bytes.size();
+  const auto& t = kCrcSlices;
+  for (; n >= 8; n -= 8, p += 8) {
+    // The bytes as little-endian words, whatever the machine's order.
+    const uint32_t lo = c ^ (static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                             static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+    const uint32_t hi = static_cast<uint32_t>(p[4]) | static_cast<uint32_t>(p[5]) << 8 |
+                        static_cast<uint32_t>(p[6]) << 16 | static_cast<uint32_t>(p[7]) << 24;
+    c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][hi & 0xFF] ^
+        t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+  }
+  for (; n > 0; --n, ++p) c = kCrcTable[(c ^ *p) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
