@@ -1,7 +1,8 @@
 // The recovery copy of a large document: not written inside the edit, but
 // after a pause in the editing, and at once when the page is left, so a
 // reload right after an edit still brings the edit back. Undo over an opened
-// file brings back the document before it.
+// file brings back the document before it. A copy too large for local storage
+// is kept in the page's database.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { openEditor, openThroughInput, runCommand, shown, skipBrowser, startBrowser } from './harness.mjs';
@@ -11,6 +12,16 @@ const PEOPLE = 1600;
 let people = '';
 for (let k = 0; k < PEOPLE; k++) people += `<Individual ID="p${k}"><Position>${k * 60},0</Position><Gender>M</Gender></Individual>`;
 const LARGE = `<GenoPro><GenoMaps><GenoMap Name="Main"/></GenoMaps><Individuals>${people}</Individuals></GenoPro>`;
+
+// A document whose copy is larger than local storage holds (five million
+// characters in Chromium): 1,700 people with long comments.
+const HUGE_PEOPLE = 1700;
+const comment = 'Seen at the clinic; '.repeat(170);
+let huge = '';
+for (let k = 0; k < HUGE_PEOPLE; k++) {
+  huge += `<Individual ID="h${k}"><Position>${k * 60},0</Position><Gender>F</Gender><Comment>${comment}${k}</Comment></Individual>`;
+}
+const HUGE = `<GenoPro><GenoMaps><GenoMap Name="Main"/></GenoMaps><Individuals>${huge}</Individuals></GenoPro>`;
 
 describe('recovery copy of a large document', { skip: skipBrowser }, () => {
   let browser;
@@ -61,31 +72,6 @@ describe('recovery copy of a large document', { skip: skipBrowser }, () => {
     assert.equal(view.name, 'small', 'the opened file keeps its name');
     await runCommand(page, 'redo');
     assert.match((await shown(page)).status, /1 in document/);
-  });
-});
-
-// A document whose copy is larger than local storage holds (five million
-// characters in Chromium): 1,700 people with long comments.
-const HUGE_PEOPLE = 1700;
-const comment = 'Seen at the clinic; '.repeat(170);
-let huge = '';
-for (let k = 0; k < HUGE_PEOPLE; k++) {
-  huge += `<Individual ID="h${k}"><Position>${k * 60},0</Position><Gender>F</Gender><Comment>${comment}${k}</Comment></Individual>`;
-}
-const HUGE = `<GenoPro><GenoMaps><GenoMap Name="Main"/></GenoMaps><Individuals>${huge}</Individuals></GenoPro>`;
-
-describe('recovery copy too large for local storage', { skip: skipBrowser }, () => {
-  let browser;
-  let page;
-
-  before(async () => {
-    browser = await startBrowser();
-    page = browser.page;
-    await openEditor(page, browser.url);
-  });
-
-  after(async () => {
-    await browser?.close();
   });
 
   // The number of people in the database copy, once local storage points to it (-1 otherwise, 0 without a copy).
