@@ -8,6 +8,7 @@
 //   { id: CASE-ID, meta: envelope of the case description,   {id, name, people, savedAt}
 //                  data: envelope of the document's .gno bytes }
 import { decryptEnvelope, deriveKey, encryptEnvelope, type KeyDeriver } from './envelope';
+import { requestInStore } from './idb';
 
 export const LIBRARY_DATABASE = 'tressolind-library';
 export const LIBRARY_VERSION = 1;
@@ -53,24 +54,8 @@ function openDatabase(): Promise<IDBDatabase> {
   });
 }
 
-/**
- * Opens the database, runs one request in its own transaction on the store
- * and resolves with the request's result once the transaction has finished
- * (for writes: once the data is committed).
- */
-async function run<T>(mode: IDBTransactionMode, make: (store: IDBObjectStore) => IDBRequest<T>): Promise<T> {
-  const db = await openDatabase();
-  try {
-    return await new Promise<T>((resolve, reject) => {
-      const transaction = db.transaction(CASE_STORE, mode);
-      const request = make(transaction.objectStore(CASE_STORE));
-      transaction.oncomplete = () => resolve(request.result);
-      transaction.onerror = () => reject(request.error ?? transaction.error ?? new Error('The case library failed'));
-      transaction.onabort = () => reject(transaction.error ?? new Error('The case library failed'));
-    });
-  } finally {
-    db.close();
-  }
+function run<T>(mode: IDBTransactionMode, make: (store: IDBObjectStore) => IDBRequest<T>): Promise<T> {
+  return requestInStore(openDatabase, CASE_STORE, mode, make, 'The case library failed');
 }
 
 const getRecord = (id: string) => run<StoredRecord | undefined>('readonly', (store) => store.get(id));

@@ -2,6 +2,7 @@
 // the document and the preferences. Storage may be missing, full or hold text
 // that is not JSON; every such failure is ignored, so editing always goes on.
 import { DEFAULT_PAGE_LAYOUT, DEFAULT_TOOLBARS, hasState, noteOutsideChange, state, type EditorState } from './state';
+import { requestInStore } from '../platform/idb';
 import { recoveryAllowed } from './recovery_guard';
 
 export const RECOVERY_KEY = 'tressolind:last';
@@ -87,19 +88,8 @@ function openDatabase(version?: number): Promise<IDBDatabase> {
   });
 }
 
-async function withLargeCopies<T>(mode: IDBTransactionMode, work: (copies: IDBObjectStore) => IDBRequest<T>): Promise<T> {
-  const db = await openDatabase();
-  try {
-    return await new Promise<T>((resolve, reject) => {
-      const transaction = db.transaction(LARGE_COPIES, mode);
-      const request = work(transaction.objectStore(LARGE_COPIES));
-      transaction.oncomplete = () => resolve(request.result);
-      transaction.onerror = () => reject(transaction.error);
-      transaction.onabort = () => reject(transaction.error);
-    });
-  } finally {
-    db.close();
-  }
+function withLargeCopies<T>(mode: IDBTransactionMode, work: (copies: IDBObjectStore) => IDBRequest<T>): Promise<T> {
+  return requestInStore(openDatabase, LARGE_COPIES, mode, work, 'The recovery copy could not be stored');
 }
 
 async function readLargeCopy(): Promise<unknown> {
