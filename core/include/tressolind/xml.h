@@ -113,14 +113,11 @@ class XmlName {
 };
 
 // ---- Lists of the tree ---------------------------------------------------
-// The attribute list of an element: one pointer, null while the list is
-// empty (most elements have no attributes). The size and capacity sit in the
-// eight bytes before the first item of the list's block, which is allocated
-// through xmlstore like the rest of the tree. Order is kept as stored.
-template <typename T>
-class TreeList {
-  static_assert(alignof(T) <= 8);
-
+// What a list whose items lie one after another offers for reading, from its
+// data() and size(): iterators, indexing and its ends. The lists below build
+// on it (`List` names the list itself).
+template <typename List, typename T>
+class ContiguousItems {
  public:
   using value_type = T;
   using size_type = size_t;
@@ -131,6 +128,41 @@ class TreeList {
   using const_iterator = const T*;
   using reverse_iterator = std::reverse_iterator<T*>;
   using const_reverse_iterator = std::reverse_iterator<const T*>;
+
+  bool empty() const { return list().size() == 0; }
+  T* begin() { return list().data(); }
+  T* end() { return list().data() + list().size(); }
+  const T* begin() const { return list().data(); }
+  const T* end() const { return list().data() + list().size(); }
+  const T* cbegin() const { return begin(); }
+  const T* cend() const { return end(); }
+  reverse_iterator rbegin() { return reverse_iterator(end()); }
+  reverse_iterator rend() { return reverse_iterator(begin()); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  T& operator[](size_t i) { return list().data()[i]; }
+  const T& operator[](size_t i) const { return list().data()[i]; }
+  T& front() { return list().data()[0]; }
+  const T& front() const { return list().data()[0]; }
+  T& back() { return list().data()[list().size() - 1]; }
+  const T& back() const { return list().data()[list().size() - 1]; }
+
+ private:
+  List& list() { return static_cast<List&>(*this); }
+  const List& list() const { return static_cast<const List&>(*this); }
+};
+
+// The attribute list of an element: one pointer, null while the list is
+// empty (most elements have no attributes). The size and capacity sit in the
+// eight bytes before the first item of the list's block, which is allocated
+// through xmlstore like the rest of the tree. Order is kept as stored.
+template <typename T>
+class TreeList : public ContiguousItems<TreeList<T>, T> {
+  static_assert(alignof(T) <= 8);
+
+ public:
+  using ContiguousItems<TreeList<T>, T>::begin;
+  using ContiguousItems<TreeList<T>, T>::end;
 
   TreeList() noexcept = default;
   TreeList(const TreeList& other) { appendCopies(other.begin(), other.end()); }
@@ -155,25 +187,8 @@ class TreeList {
 
   size_t size() const { return items_ ? head()->size : 0; }
   size_t capacity() const { return items_ ? head()->capacity : 0; }
-  bool empty() const { return size() == 0; }
   T* data() { return items_; }
   const T* data() const { return items_; }
-  T* begin() { return items_; }
-  T* end() { return items_ + size(); }
-  const T* begin() const { return items_; }
-  const T* end() const { return items_ + size(); }
-  const T* cbegin() const { return begin(); }
-  const T* cend() const { return end(); }
-  reverse_iterator rbegin() { return reverse_iterator(end()); }
-  reverse_iterator rend() { return reverse_iterator(begin()); }
-  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
-  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
-  T& operator[](size_t i) { return items_[i]; }
-  const T& operator[](size_t i) const { return items_[i]; }
-  T& front() { return items_[0]; }
-  const T& front() const { return items_[0]; }
-  T& back() { return items_[size() - 1]; }
-  const T& back() const { return items_[size() - 1]; }
 
   void reserve(size_t n) {
     if (n > capacity()) reallocate(n);
@@ -342,17 +357,8 @@ class XmlNode {
 // two or more children live in a block allocated through xmlstore. In the
 // second form the last byte holds a marker no node uses there, the next
 // three the capacity, then the size and the block's pointer.
-class XmlKids {
+class XmlKids : public ContiguousItems<XmlKids, XmlNode> {
  public:
-  using value_type = XmlNode;
-  using size_type = size_t;
-  using difference_type = std::ptrdiff_t;
-  using reference = XmlNode&;
-  using const_reference = const XmlNode&;
-  using iterator = XmlNode*;
-  using const_iterator = const XmlNode*;
-  using reverse_iterator = std::reverse_iterator<XmlNode*>;
-  using const_reverse_iterator = std::reverse_iterator<const XmlNode*>;
 
   XmlKids() noexcept { setList(nullptr, 0, 0); }
   XmlKids(XmlKids&& other) noexcept {
@@ -372,26 +378,9 @@ class XmlKids {
   ~XmlKids() { destroy(); }
 
   size_t size() const { return isList() ? listSize() : 1; }
-  bool empty() const { return size() == 0; }
   size_t capacity() const { return isList() ? listCapacity() : 1; }
   XmlNode* data() { return isList() ? listItems() : single(); }
   const XmlNode* data() const { return const_cast<XmlKids*>(this)->data(); }
-  XmlNode* begin() { return data(); }
-  XmlNode* end() { return data() + size(); }
-  const XmlNode* begin() const { return data(); }
-  const XmlNode* end() const { return data() + size(); }
-  const XmlNode* cbegin() const { return begin(); }
-  const XmlNode* cend() const { return end(); }
-  reverse_iterator rbegin() { return reverse_iterator(end()); }
-  reverse_iterator rend() { return reverse_iterator(begin()); }
-  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
-  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
-  XmlNode& operator[](size_t i) { return data()[i]; }
-  const XmlNode& operator[](size_t i) const { return data()[i]; }
-  XmlNode& front() { return data()[0]; }
-  const XmlNode& front() const { return data()[0]; }
-  XmlNode& back() { return data()[size() - 1]; }
-  const XmlNode& back() const { return data()[size() - 1]; }
 
   void reserve(size_t n);
   template <typename... Args>

@@ -65,28 +65,24 @@ class Box {
 
 // All the text an element holds: its attribute values and texts, and those of
 // everything inside it (walked without recursion).
-struct HeldText {
+size_t textBytes(const XmlElement* element) {
   size_t bytes = 0;
-};
-
-HeldText heldText(const XmlElement* element) {
-  HeldText held;
-  if (!element) return held;
+  if (!element) return bytes;
   // Kept between calls: this runs for every person of a map.
   static thread_local std::vector<const XmlElement*> open;
   open.assign(1, element);
   while (!open.empty()) {
     const XmlElement* e = open.back();
     open.pop_back();
-    for (const XmlAttr& a : e->attrs) held.bytes += a.value.size();
+    for (const XmlAttr& a : e->attrs) bytes += a.value.size();
     for (const XmlNode& kid : e->kids) {
       if (const XmlElement* child = kid.element())
         open.push_back(child);
       else
-        held.bytes += kid.text().size();
+        bytes += kid.text().size();
     }
   }
-  return held;
+  return bytes;
 }
 
 // Whether an element's text, as textOf gives it (its own texts joined, then
@@ -125,7 +121,7 @@ int nameLinesBound(const GenoDocument& doc, const XmlElement& individual, int fo
     for (const XmlNode& kid : name->kids)
       if (textBreaksLine(kid.element())) return 0;
   }
-  const HeldText held = heldText(name);
+  const size_t nameBytes = textBytes(name);
   const XmlElement* display = firstChild(name, "Display");
   std::string_view format = display ? display->attrOr("Format") : std::string_view();
   if (format.empty()) {
@@ -140,7 +136,7 @@ int nameLinesBound(const GenoDocument& doc, const XmlElement& individual, int fo
     codes.push_back(format.substr(i, format.substr(i, 3) == "%L2" ? 3 : 2));
   std::sort(codes.begin(), codes.end());
   const bool once = std::adjacent_find(codes.begin(), codes.end()) == codes.end();
-  const size_t bytes = std::max(held.bytes, format.size() + (once ? 1 : codes.size()) * held.bytes);
+  const size_t bytes = std::max(nameBytes, format.size() + (once ? 1 : codes.size()) * nameBytes);
   // Wrapping widens its lines to at most twice the name's width.
   return 2 * static_cast<double>(bytes) * font * 1.5 < 5000 ? maxLines : 0;
 }
@@ -157,8 +153,8 @@ size_t nameFormatBytes(const GenoDocument& doc) {
 TextReach textReach(const GenoDocument& doc, const XmlElement& individual, size_t nameFormatBytes) {
   const int size = doc.sizeOf(individual);
   const XmlElement& real = doc.real(individual);
-  size_t bytes = heldText(&individual).bytes + nameFormatBytes + 40;
-  if (&real != &individual) bytes += heldText(&real).bytes;
+  size_t bytes = textBytes(&individual) + nameFormatBytes + 40;
+  if (&real != &individual) bytes += textBytes(&real);
   const int font = std::max(fontSizeFor(size), 8);
   const int line = std::max(lineHeight(font), font * 3 / 2);
   // The symbol, its frame and the year line above it lie within 3 half-sizes,

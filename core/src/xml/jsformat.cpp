@@ -303,8 +303,7 @@ std::string_view utf8Text(std::string_view bytes, std::string& repaired) {
 std::string decodeUtf8(std::string_view bytes) {
   std::string repaired;
   const std::string_view text = utf8Text(bytes, repaired);
-  if (text.data() == repaired.data() && !repaired.empty()) return repaired;
-  return std::string(text);
+  return text.data() == repaired.data() ? std::move(repaired) : std::string(text);
 }
 
 size_t jsSpaceAt(std::string_view utf8, size_t i) {

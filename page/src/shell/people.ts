@@ -6,7 +6,7 @@ import type { PeopleRow } from 'tressolind-core';
 import type { CommandRunner } from './controls';
 import { togglePanel } from './controls';
 import { icon } from './icons';
-import { afterNextPaint, drawnSummary, onRedraw } from './render';
+import { afterNextPaint, drawnSummary, LATER_ABOVE_PEOPLE, onRedraw } from './render';
 import { centreOn, documentVersion, layoutFlags, redrawSelection, setSelection, showToast, state, storeRecovery } from './state';
 import { positionOf } from './commands/util';
 
@@ -107,12 +107,9 @@ function placeEntries(list: HTMLElement, entries: HTMLLIElement[]): void {
   }
 }
 
-/**
- * Lists of more people than this are brought up to date after an edit, or for
- * a newly opened document, just after the frame that shows the map: reading
- * every person's name would otherwise hold that frame back.
- */
-const LIST_LATER_ABOVE = 1500;
+// A long list is brought up to date after an edit, or for a newly opened
+// document, just after the frame that shows the map: reading every person's
+// name would otherwise hold that frame back.
 const listLater = afterNextPaint(() => renderPeople(true));
 
 /**
@@ -122,8 +119,13 @@ const listLater = afterNextPaint(() => renderPeople(true));
  * every keystroke. A new search starts at the top of the list anyway.
  */
 const ROWS_AT_ONCE = 60;
-/** Changes with every list built, so that a rest still to come for an older one is dropped. */
-let builds = 0;
+/** The rest of the list last built, still to come; a newer list drops it. */
+let restOfList: (() => void) | null = null;
+const fillLater = afterNextPaint(() => {
+  const fill = restOfList;
+  restOfList = null;
+  fill?.();
+});
 
 /**
  * Brings the count and the list up to date with the document, the search text
@@ -144,11 +146,11 @@ export function renderPeople(now = false, typing = false): void {
     shown.selected = selected;
     return;
   }
-  if (!now && sameList && drawnSummary().people > LIST_LATER_ABOVE) {
+  if (!now && sameList && drawnSummary().people > LATER_ABOVE_PEOPLE) {
     listLater();
     return;
   }
-  const build = ++builds;
+  restOfList = null;
   const listing = s.core.peopleList(s.document, s.peopleSearch, version);
   if (count) count.textContent = String(listing.total);
   if (!list) return;
@@ -176,15 +178,12 @@ export function renderPeople(now = false, typing = false): void {
   const current: Shown = { list, document: s.document, version, search: s.peopleSearch, rows, selected, complete: entries.length === all };
   shown = current;
   if (current.complete) return;
-  requestAnimationFrame(() =>
-    setTimeout(() => {
-      // A newer list, or a change of document, search or version, replaced this one.
-      if (build !== builds || shown !== current) return;
-      addRows(all, current.selected);
-      placeEntries(list, entries);
-      current.complete = true;
-    }, 0),
-  );
+  restOfList = () => {
+    addRows(all, current.selected);
+    placeEntries(list, entries);
+    current.complete = true;
+  };
+  fillLater();
 }
 
 /** Clicking a person: show their GenoMap, select only them and bring them to the middle of the view. */

@@ -6,7 +6,7 @@
 import '../../static/problems.css';
 import type { Problem } from 'tressolind-core';
 import { icon } from './icons';
-import { afterNextPaint, drawnSummary, onRedraw } from './render';
+import { afterNextPaint, drawnSummary, LATER_ABOVE_PEOPLE, onRedraw } from './render';
 import { centreOn, documentVersion, redrawSelection, setSelection, state, storeRecovery } from './state';
 import { positionOf } from './commands/util';
 
@@ -95,18 +95,15 @@ export function showProblems(problems: Problem[] = currentProblems()): void {
   panel.replaceChildren(entries);
 }
 
-/**
- * Documents with more people than this are checked just after the frame that
- * shows a change, so the checks do not hold that frame back.
- */
-const CHECK_LATER_ABOVE = 1500;
+// A large document is checked just after the frame that shows a change, so
+// the checks do not hold that frame back.
 const checkLater = afterNextPaint(() => refreshProblems(true));
 
 /** The end of every redraw: the count on the tab, and the list while the tab is open. */
 function refreshProblems(now = false): void {
   const s = state();
   const checked = found && found.document === s.document && found.version === documentVersion();
-  if (!now && !checked && drawnSummary().people > CHECK_LATER_ABOVE) {
+  if (!now && !checked && drawnSummary().people > LATER_ABOVE_PEOPLE) {
     checkLater();
     return;
   }

@@ -70,6 +70,12 @@ export function drawnCounts(): { onMap: number; people: number; families: number
 }
 
 /**
+ * Documents with more people than this bring their People list and Problems
+ * up to date just after the frame that shows a change, not within it.
+ */
+export const LATER_ABOVE_PEOPLE = 1500;
+
+/**
  * A task run once just after the next painted frame, however often it is
  * asked for before then: work that the frame showing a change need not wait
  * for (a long list, the checks of a large document).
