@@ -15,6 +15,7 @@
 #include "tressolind/export_picture.h"
 #include "tressolind/extents.h"
 #include "tressolind/line_styles.h"
+#include "tressolind/low_detail.h"
 #include "tressolind/renderer.h"
 #include "tressolind/symbol_tables.h"
 
@@ -161,14 +162,29 @@ val renderViewKept(const GenoDocument& doc, std::string map, val options, val se
 // the next drawing, and its top-level elements: {bytes, pieces}, where pieces
 // holds start, length and the hash's low and high 32 bits for each element,
 // or is null when the markup is not a plain run of elements.
+// The editor's low-detail drawing, when the last drawing asked for one: the
+// page finds merged objects under the pointer through it.
+LowDetailDrawing lowDetail;
+
 val renderViewPieces(const GenoDocument& doc, std::string map, val options, val selection, val revision) {
   static std::vector<uint32_t> words;
   return guarded([&] {
-    const std::string& drawn =
+    // The editor's own drawing asks for low detail; only its hit areas are kept.
+    const bool editor = !options.isUndefined() && !options.isNull() && flagOf(options, "lowDetail");
+    const double scale = editor && options["scale"].isNumber() ? options["scale"].as<double>() : 0;
+    const std::string& full =
         drawView(doc, std::move(map), std::move(options), std::move(selection), std::move(revision));
+    const std::string* drawn = &full;
+    if (editor) {
+      if (scale > 0 && scale <= kLowDetailScale && lowDetailDrawing(full, scale, lowDetail)) {
+        drawn = &lowDetail.markup;
+      } else {
+        lowDetail = LowDetailDrawing{};
+      }
+    }
     val out = val::object();
-    out.set("bytes", val(emscripten::typed_memory_view(drawn.size(), reinterpret_cast<const unsigned char*>(drawn.data()))));
-    const auto pieces = drawingPieces(drawn);
+    out.set("bytes", val(emscripten::typed_memory_view(drawn->size(), reinterpret_cast<const unsigned char*>(drawn->data()))));
+    const auto pieces = drawingPieces(*drawn);
     if (!pieces) {
       out.set("pieces", val::null());
       return out;
@@ -184,6 +200,10 @@ val renderViewPieces(const GenoDocument& doc, std::string map, val options, val 
     out.set("pieces", val(emscripten::typed_memory_view(words.size(), words.data())).call<val>("slice"));
     return out;
   });
+}
+
+std::string drawnObjectAt(double x, double y, double lineWidth) {
+  return std::string(lowDetailObjectAt(lowDetail, x, y, lineWidth));
 }
 
 val renderViewPiecesOf(const GenoDocument& doc, std::string map, val options, val selection) {
@@ -328,6 +348,7 @@ EMSCRIPTEN_BINDINGS(tressolind_render) {
   function("renderViewPieces", &renderViewPiecesOf);
   function("renderViewPieces", &renderViewPieces);
   function("drawnObjectIds", &drawnObjectIdsOf);
+  function("drawnObjectAt", &drawnObjectAt);
   function("inkStrokesInBox", &inkStrokesInBoxOf);
   function("exportPicture", &exportPictureOfPlain);
   function("exportPicture", &exportPictureOf);

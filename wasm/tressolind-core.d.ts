@@ -174,6 +174,12 @@ declare module 'tressolind-core' {
     view?: Extent;
     /** Screen pixels per unit: text smaller than 3 pixels on screen is left out. */
     scale?: number;
+    /**
+     * The editor's drawing (renderViewPieces): at scales of 0.25 and below,
+     * plain objects are merged into one path per paint style, and
+     * drawnObjectAt finds them under the pointer.
+     */
+    lowDetail?: boolean;
   }
 
   /** A rectangle in drawing coordinates (y downwards). */
@@ -216,6 +222,12 @@ declare module 'tressolind-core' {
      * or null when the markup is not a plain run of elements.
      */
     renderViewPieces(doc: Document, map: string, options: RenderOptions | null, selection: string[] | null, revision?: number): DrawnPieces;
+    /**
+     * The object of the last low-detail drawing that is topmost at a world
+     * point (y downwards), or ''. Objects drawn with their own markup are
+     * found in the page instead. `lineWidth`: the width of a line's hit area.
+     */
+    drawnObjectAt(x: number, y: number, lineWidth: number): string;
     /** Identifiers of the objects drawn on a GenoMap with one of the kind classes `fam`, `ind`, `ink`, in drawing order. */
     drawnObjectIds(doc: Document, map: string, kinds: string[]): string[];
     /** The ink strokes of a GenoMap lying wholly inside a rectangle (y downwards, corners in any order). */

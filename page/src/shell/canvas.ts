@@ -26,7 +26,7 @@ import { showDrawing } from './drawing';
 import { onLongPress, swallowNextClick } from './longpress';
 import { onDrawHandles, onRedraw, setPreviewCheck, viewRendererOptions } from './render';
 import { layoutFlags, redraw, redrawSelection, selectedObjects, setSelection, showToast, state, transact } from './state';
-import { applyViewport, CANVAS_REACH, screenToWorld, zoomAt } from './view';
+import { applyViewport, CANVAS_REACH, mergedObjectAt, screenToWorld, zoomAt } from './view';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
@@ -247,8 +247,15 @@ function selectInBox(a: Point, b: Point): void {
 
 // ---- actions ------------------------------------------------------------------------
 
-function objectOf(target: Element | null): Element | null {
-  return target?.closest('#world .obj') ?? null;
+/**
+ * The ID of the object under the pointer: the element pressed, or in a
+ * zoomed-out drawing the merged object the core finds at the point.
+ */
+function objectIdAt(target: Element | null, clientX: number, clientY: number): string | undefined {
+  const element = target?.closest<SVGElement>('#world .obj');
+  if (element) return element.dataset.id;
+  if (!target || target.closest('#world .handle')) return undefined;
+  return mergedObjectAt(clientX, clientY) || undefined;
 }
 
 /** Ink mode with a tool other than move: objects are not hit, the pen and eraser own the canvas. */
@@ -258,7 +265,7 @@ function inkOwnsCanvas(): boolean {
 }
 
 /** A double click or double tap: removes the point of a vertex or bend handle, else opens an object's properties. */
-function doubleAction(target: Element | null): void {
+function doubleAction(target: Element | null, clientX: number, clientY: number): void {
   if (inkOwnsCanvas()) return;
   const handle = target?.closest('#world .handle');
   if (handle) {
@@ -271,7 +278,7 @@ function doubleAction(target: Element | null): void {
     });
     return;
   }
-  if (objectOf(target)) void run('properties');
+  if (objectIdAt(target, clientX, clientY)) void run('properties');
 }
 
 /** The canvas menu (right click, long press): the selection follows what was pressed first. */
@@ -281,8 +288,7 @@ function openCanvasMenu(clientX: number, clientY: number, target: Element | null
     cancelPick();
     return;
   }
-  const object = objectOf(target);
-  const id = (object as SVGElement | null)?.dataset.id;
+  const id = objectIdAt(target, clientX, clientY);
   if (id) {
     if (!s.selection.includes(id)) {
       setSelection([id]);
@@ -332,8 +338,7 @@ function onPointerDown(e: PointerEvent): void {
   // and takes the pressed element out of the page.
   const target = e.target as Element;
   const owned = inkOwnsCanvas();
-  const object = owned ? null : objectOf(target);
-  const id = (object as SVGElement | null)?.dataset.id;
+  const id = owned ? undefined : objectIdAt(target, e.clientX, e.clientY);
   const handle = owned ? null : target.closest('#world .handle');
   const grip = handle ? gripOf(handle) : null;
 
@@ -497,7 +502,7 @@ function onPointerUp(e: PointerEvent): void {
     if (isDoubleTap(lastTap, tap)) {
       lastTap = null;
       if (current.previewed) redraw();
-      doubleAction(elementAt(e.clientX, e.clientY));
+      doubleAction(elementAt(e.clientX, e.clientY), e.clientX, e.clientY);
       return;
     }
     lastTap = tap;
@@ -622,7 +627,7 @@ export function installCanvas(runner: CommandRunner): void {
     'dblclick',
     forCanvas((e: MouseEvent) => {
       if (performance.now() - lastTouchTime < TOUCH_ECHO_MS) return;
-      doubleAction(elementAt(e.clientX, e.clientY));
+      doubleAction(elementAt(e.clientX, e.clientY), e.clientX, e.clientY);
     }),
   );
 

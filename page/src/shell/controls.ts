@@ -50,12 +50,12 @@ export function panelOpen(side: 'left' | 'right'): boolean {
   return !document.body.classList.contains(side === 'left' ? 'no-left' : 'no-right');
 }
 
-type PhotoDrop = (files: File[], target: EventTarget | null) => Promise<number> | number;
+type PhotoDrop = (files: File[], target: EventTarget | null, point: { x: number; y: number }) => Promise<number> | number;
 let photoDrop: PhotoDrop = () => 0;
 
 /**
  * Photo linking takes dropped files that are not documents, with the element
- * they were dropped on; returns how many it linked.
+ * and the point of the screen they were dropped on; returns how many it linked.
  */
 export function setPhotoDropHandler(handler: PhotoDrop): void {
   photoDrop = handler;
@@ -118,7 +118,7 @@ export function installDragAndDrop(): void {
     void (async () => {
       let linked = 0;
       try {
-        linked = await photoDrop(files, event.target);
+        linked = await photoDrop(files, event.target, { x: event.clientX, y: event.clientY });
       } catch (error) {
         showToast(error instanceof Error ? error.message : String(error));
       }

@@ -13,6 +13,7 @@ import { setPhotoDropHandler } from './controls';
 import { setPendingPhotos } from './export_image';
 import { setPhotoSource } from './render';
 import { documentVersion, redraw, state, tagOf, transact } from './state';
+import { mergedObjectAt } from './view';
 
 /** What the picture choosers offer. */
 export const IMAGE_FILTER = { name: 'Images', extensions: ['jpg', 'jpeg', 'png', 'gif', 'bmp', 'webp'] };
@@ -207,9 +208,10 @@ export function addPhotoToPerson(core: TressolindCore, doc: Document, individual
 }
 
 /** The individual a drop landed on, or null. */
-function individualAt(target: EventTarget | null): string | null {
+function individualAt(target: EventTarget | null, point: { x: number; y: number }): string | null {
   const element = target instanceof Element ? target.closest('[data-id]') : null;
-  const id = element?.getAttribute('data-id') ?? '';
+  let id = element?.getAttribute('data-id') ?? '';
+  if (!element && target instanceof Element && target.closest('#canvas')) id = mergedObjectAt(point.x, point.y);
   return id && tagOf(id) === 'Individual' ? id : null;
 }
 
@@ -217,9 +219,9 @@ function individualAt(target: EventTarget | null): string | null {
  * Files dropped on the window (documents are opened elsewhere): the pictures
  * are linked, and one picture dropped on a person becomes that person's photo.
  */
-function dropPhotos(files: File[], target: EventTarget | null): number {
+function dropPhotos(files: File[], target: EventTarget | null, point: { x: number; y: number }): number {
   const count = linkPhotos(files);
-  const person = individualAt(target);
+  const person = individualAt(target, point);
   const pictures = files.filter((file) => isPictureFile(file.name, file.type));
   if (person && pictures.length === 1) {
     transact((s) => {

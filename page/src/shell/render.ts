@@ -131,9 +131,12 @@ function byId<T extends Element = HTMLElement>(id: string): T | null {
   return document.getElementById(id) as T | null;
 }
 
-/** The renderer's options for the editor's own drawing: the part of the map in view. */
+/**
+ * The renderer's options for the editor's own drawing: the part of the map in
+ * view, in low detail when zoomed far out.
+ */
 export function viewRendererOptions(): RenderOptions {
-  return { ...rendererOptions(), ...drawingView() };
+  return { ...rendererOptions(), ...drawingView(), lowDetail: true };
 }
 
 function drawMap(world: SVGGElement): void {

@@ -9,7 +9,7 @@
 // scale calls for other text.
 import type { Extent } from 'tressolind-core';
 import { drawnElementCount } from './drawing';
-import { state, type Viewport } from './state';
+import { layoutFlags, state, type Viewport } from './state';
 
 const FIT_MIN = 0.1;
 const FIT_MAX = 3;
@@ -208,6 +208,18 @@ export function screenToWorld(clientX: number, clientY: number): { x: number; y:
   const rect = canvasRect();
   const v = state().viewport;
   return { x: (clientX - rect.left) / v.s + v.x, y: (clientY - rect.top) / v.s + v.y };
+}
+
+/**
+ * The object of a zoomed-out drawing under a point of the screen, or ''.
+ * Zoomed out, the core merges plain objects into a few paths that name no
+ * object, and answers for them; objects with their own markup are found by
+ * the page. A line takes clicks as far as its hit area does (wider on touch
+ * screens).
+ */
+export function mergedObjectAt(clientX: number, clientY: number): string {
+  const w = screenToWorld(clientX, clientY);
+  return state().core.drawnObjectAt(w.x, w.y, layoutFlags().touch ? 20 : 9);
 }
 
 /** The view's centre in document coordinates (y up); new objects go there. */

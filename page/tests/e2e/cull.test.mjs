@@ -77,8 +77,32 @@ describe('drawing what is in view', { skip: skipBrowser }, () => {
 
   test('zoomed far out, names too small to read are left out while the symbols stay', async () => {
     await runCommand(page, 'zoom:10');
-    await page.waitForFunction(() => !document.querySelector('#world g.obj.ind text'));
-    assert.ok((await page.locator('#world g.obj.ind').count()) > 0);
+    // The symbols are merged into a few paths; a person under the pointer is
+    // still found, selected, and drawn whole while selected.
+    await page.waitForFunction(() => !document.querySelector('#world g.obj.ind') && document.querySelector('#world path.lod'));
+    assert.equal(await page.locator('#world text').count(), 0);
+    const id = await personAtCentre(page);
+    const point = await page.evaluate(
+      ([which, columns, spacing]) => {
+        const [s, x, y] = document.getElementById('world').getAttribute('transform').match(/-?\d+(?:\.\d+)?(?:e[+-]?\d+)?/g).map(Number);
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        const i = Number(which.slice(1));
+        return { x: stage.left + ((i % columns) * spacing + x) * s, y: stage.top + (Math.floor(i / columns) * spacing + y) * s };
+      },
+      [id, COLUMNS, SPACING],
+    );
+    await page.mouse.click(point.x, point.y);
+    assert.match(await page.textContent('#status2'), /^1 selected/);
+    await page.locator(`#world g.obj.sel[data-id="${id}"]`).waitFor();
+    assert.equal(await page.locator('#world g.obj.ind').count(), 1);
+    // The right button on another person selects that one for its menu.
+    const neighbour = `p${Number(id.slice(1)) + 1}`;
+    await page.mouse.click(point.x + SPACING * 0.1, point.y, { button: 'right' });
+    await page.locator(`#world g.obj.sel[data-id="${neighbour}"]`).waitFor();
+    await page.keyboard.press('Escape');
+    // Between people, a press selects nothing.
+    await page.mouse.click(point.x + SPACING * 0.05, point.y);
+    assert.doesNotMatch(await page.textContent('#status2'), /selected/);
     await runCommand(page, 'zoom:100');
     await page.locator('#world g.obj.ind text').first().waitFor();
   });

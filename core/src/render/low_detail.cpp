@@ -1,0 +1,893 @@
+// The low-detail drawing: the renderer's markup read back piece by piece
+// (one top-level element per object), the shapes of plain objects gathered
+// into one path per paint style, and where each merged object takes clicks.
+//
+// Only markup this reader fully understands is merged: groups and the basic
+// shapes with paint attributes. Paint set on a group is inherited by what it
+// holds, as in SVG. Anything else keeps the object whole, so an unexpected
+// attribute can never change what is painted.
+//
+// Stacking: runs of merged objects of one kind (people, families, ...) are
+// flushed before an object kept whole and before the next kind, so kinds
+// stack as in the full drawing; within a run, a style's path sits where that
+// style was first used. Filled shapes are written with one winding (rects,
+// circles and polygons turned the same way), so overlapping shapes of one
+// path fill as their union under the nonzero rule; a filled shape whose
+// winding cannot be fixed that way gets a path of its own.
+#include "tressolind/low_detail.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "tressolind/renderer.h"
+
+namespace tressolind {
+
+namespace {
+
+// ---- reading tags -------------------------------------------------------------
+
+struct Attr {
+  std::string_view name, value;
+};
+
+struct Tag {
+  enum Type { Open, Close, Empty } type = Open;
+  std::string_view name;
+  static constexpr size_t kMaxAttrs = 32;
+  std::array<Attr, kMaxAttrs> attrs;
+  size_t count = 0;
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+bool isNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ':' ||
+         c == '_' || c == '.';
+}
+
+// Reads the tag at m[i] == '<'. Returns the position after it, or npos when it
+// is not a plain start, end or empty tag.
+size_t readTag(std::string_view m, size_t i, Tag& tag) {
+  const size_t n = m.size();
+  size_t j = i + 1;
+  tag.count = 0;
+  tag.type = Tag::Open;
+  if (j < n && m[j] == '/') {
+    tag.type = Tag::Close;
+    ++j;
+  }
+  const size_t nameStart = j;
+  while (j < n && isNameChar(m[j])) ++j;
+  if (j == nameStart) return std::string_view::npos;
+  tag.name = m.substr(nameStart, j - nameStart);
+  for (;;) {
+    while (j < n && isSpace(m[j])) ++j;
+    if (j >= n) return std::string_view::npos;
+    if (m[j] == '>') return j + 1;
+    if (m[j] == '/') {
+      if (tag.type == Tag::Close || j + 1 >= n || m[j + 1] != '>') return std::string_view::npos;
+      tag.type = Tag::Empty;
+      return j + 2;
+    }
+    if (tag.type == Tag::Close) return std::string_view::npos;
+    const size_t attrStart = j;
+    while (j < n && isNameChar(m[j])) ++j;
+    if (j == attrStart || j + 1 >= n || m[j] != '=') return std::string_view::npos;
+    const std::string_view name = m.substr(attrStart, j - attrStart);
+    const char quote = m[j + 1];
+    if (quote != '"' && quote != '\'') return std::string_view::npos;
+    const size_t valueStart = j + 2;
+    const size_t end = m.find(quote, valueStart);
+    if (end == std::string_view::npos) return std::string_view::npos;
+    if (tag.count == Tag::kMaxAttrs) return std::string_view::npos;
+    tag.attrs[tag.count++] = {name, m.substr(valueStart, end - valueStart)};
+    j = end + 1;
+  }
+}
+
+// An attribute value as text: the five named references and numeric ones.
+void appendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string unescape(std::string_view v) {
+  if (v.find('&') == std::string_view::npos) return std::string(v);
+  std::string out;
+  out.reserve(v.size());
+  for (size_t i = 0; i < v.size();) {
+    const size_t semi = v[i] == '&' ? v.find(';', i) : std::string_view::npos;
+    if (semi == std::string_view::npos || semi - i > 12) {
+      out += v[i++];
+      continue;
+    }
+    const std::string_view ref = v.substr(i + 1, semi - i - 1);
+    uint32_t code = 0;
+    bool ok = true;
+    if (ref == "amp") code = '&';
+    else if (ref == "lt") code = '<';
+    else if (ref == "gt") code = '>';
+    else if (ref == "quot") code = '"';
+    else if (ref == "apos") code = '\'';
+    else if (ref.size() > 1 && ref[0] == '#') {
+      const bool hex = ref[1] == 'x' || ref[1] == 'X';
+      const std::string_view digits = ref.substr(hex ? 2 : 1);
+      ok = !digits.empty();
+      for (char c : digits) {
+        int d = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0 || code > 0x10FFFF) {
+          ok = false;
+          break;
+        }
+        code = code * (hex ? 16 : 10) + static_cast<uint32_t>(d);
+      }
+      ok = ok && code <= 0x10FFFF;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      out += v[i++];
+      continue;
+    }
+    appendUtf8(out, code);
+    i = semi + 1;
+  }
+  return out;
+}
+
+// ---- numbers ------------------------------------------------------------------
+
+// Reads a number of path data or an attribute at s[i], skipping separators
+// before it. Returns false when there is none.
+bool readNumber(std::string_view s, size_t& i, double& value) {
+  const size_t n = s.size();
+  while (i < n && (isSpace(s[i]) || s[i] == ',')) ++i;
+  size_t j = i;
+  bool negative = false;
+  if (j < n && (s[j] == '-' || s[j] == '+')) negative = s[j++] == '-';
+  double v = 0;
+  bool digits = false;
+  while (j < n && s[j] >= '0' && s[j] <= '9') {
+    v = v * 10 + (s[j++] - '0');
+    digits = true;
+  }
+  if (j < n && s[j] == '.') {
+    ++j;
+    double scale = 0.1;
+    while (j < n && s[j] >= '0' && s[j] <= '9') {
+      v += (s[j++] - '0') * scale;
+      scale *= 0.1;
+      digits = true;
+    }
+  }
+  if (!digits) return false;
+  if (j < n && (s[j] == 'e' || s[j] == 'E')) {
+    size_t k = j + 1;
+    bool expNegative = false;
+    if (k < n && (s[k] == '-' || s[k] == '+')) expNegative = s[k++] == '-';
+    int e = 0;
+    bool expDigits = false;
+    while (k < n && s[k] >= '0' && s[k] <= '9' && e < 400) {
+      e = e * 10 + (s[k++] - '0');
+      expDigits = true;
+    }
+    if (!expDigits) return false;
+    v *= std::pow(10.0, expNegative ? -e : e);
+    j = k;
+  }
+  value = negative ? -v : v;
+  i = j;
+  return std::isfinite(value);
+}
+
+// A whole attribute value as one number.
+bool numberOf(std::string_view s, double& value) {
+  size_t i = 0;
+  if (!readNumber(s, i, value)) return false;
+  while (i < s.size() && isSpace(s[i])) ++i;
+  return i == s.size();
+}
+
+// A coordinate written with at most two decimals, without trailing zeros.
+void appendCoord(std::string& out, double v) {
+  const double scaled = std::round(v * 100);
+  if (!(std::fabs(scaled) < 9e15)) {
+    out += '0';
+    return;
+  }
+  int64_t q = static_cast<int64_t>(scaled);
+  if (q < 0) {
+    out += '-';
+    q = -q;
+  }
+  const int64_t whole = q / 100;
+  const int cents = static_cast<int>(q % 100);
+  char digits[24];
+  int k = 0;
+  int64_t w = whole;
+  do {
+    digits[k++] = static_cast<char>('0' + w % 10);
+    w /= 10;
+  } while (w > 0);
+  while (k > 0) out += digits[--k];
+  if (cents != 0) {
+    out += '.';
+    out += static_cast<char>('0' + cents / 10);
+    if (cents % 10 != 0) out += static_cast<char>('0' + cents % 10);
+  }
+}
+
+// ---- paint ---------------------------------------------------------------------
+
+// The inherited paint attributes this reader merges by, in the order they are
+// written on a merged path.
+constexpr std::array<std::string_view, 11> kPaint = {
+    "fill",         "fill-rule",          "fill-opacity",     "stroke",          "stroke-width",  "stroke-opacity",
+    "stroke-dasharray", "stroke-dashoffset", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit"};
+enum PaintIndex { kFill = 0, kFillRule = 1, kStroke = 3, kStrokeWidth = 4, kDasharray = 6 };
+
+struct Paint {
+  std::array<std::string_view, kPaint.size()> value{};
+  uint32_t set = 0;
+
+  bool has(int k) const { return (set >> k) & 1u; }
+  // Unset fill paints black; unset stroke paints nothing.
+  bool filled() const { return !has(kFill) || value[kFill] != "none"; }
+  bool stroked() const { return has(kStroke) && value[kStroke] != "none"; }
+};
+
+int paintIndex(std::string_view name) {
+  for (size_t k = 0; k < kPaint.size(); ++k)
+    if (kPaint[k] == name) return static_cast<int>(k);
+  return -1;
+}
+
+void appendPaint(std::string& out, const Paint& paint) {
+  for (size_t k = 0; k < kPaint.size(); ++k) {
+    if (!paint.has(static_cast<int>(k))) continue;
+    out += ' ';
+    out += kPaint[k];
+    out += "=\"";
+    out += paint.value[k];
+    out += '"';
+  }
+}
+
+// ---- geometry ------------------------------------------------------------------
+
+struct Pt {
+  double x = 0, y = 0;
+};
+
+// A subpath of path data: its points (curves by their control points).
+struct Subpath {
+  size_t first = 0, count = 0;
+  bool closed = false;
+  bool curved = false;
+};
+
+// Reads path data into subpaths. False when it is not path data this reader
+// knows, or does not start with an absolute moveto (pieces of merged paths
+// must not depend on the point before them).
+bool readPath(std::string_view d, std::vector<Pt>& pts, std::vector<Subpath>& subs) {
+  pts.clear();
+  subs.clear();
+  size_t i = 0;
+  const size_t n = d.size();
+  char command = 0;
+  Pt current, start, lastControl;
+  bool first = true;
+  auto open = [&](Pt p) {
+    subs.push_back({pts.size(), 0, false, false});
+    pts.push_back(p);
+    subs.back().count = 1;
+    start = current = p;
+  };
+  auto to = [&](Pt p, bool curved) {
+    pts.push_back(p);
+    subs.back().count += 1;
+    if (curved) subs.back().curved = true;
+  };
+  for (;;) {
+    while (i < n && (isSpace(d[i]) || d[i] == ',')) ++i;
+    if (i >= n) break;
+    const char c = d[i];
+    const bool isCommand = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (isCommand) {
+      command = c;
+      ++i;
+      if (first && command != 'M') return false;
+      first = false;
+      if (command == 'Z' || command == 'z') {
+        if (subs.empty()) return false;
+        subs.back().closed = true;
+        current = start;
+        command = 0;  // no numbers may follow a close without a command
+        continue;
+      }
+    } else if (command == 0) {
+      return false;
+    }
+    const bool rel = command >= 'a';
+    const Pt base = rel ? current : Pt{0, 0};
+    double v[7];
+    auto read = [&](int count) {
+      for (int k = 0; k < count; ++k)
+        if (!readNumber(d, i, v[k])) return false;
+      return true;
+    };
+    switch (command) {
+      case 'M':
+      case 'm': {
+        if (!read(2)) return false;
+        open({base.x + v[0], base.y + v[1]});
+        lastControl = current;
+        command = rel ? 'l' : 'L';  // further pairs draw lines
+        break;
+      }
+      case 'L':
+      case 'l':
+        if (!read(2)) return false;
+        current = {base.x + v[0], base.y + v[1]};
+        to(current, false);
+        lastControl = current;
+        break;
+      case 'H':
+      case 'h':
+        if (!read(1)) return false;
+        current = {rel ? current.x + v[0] : v[0], current.y};
+        to(current, false);
+        lastControl = current;
+        break;
+      case 'V':
+      case 'v':
+        if (!read(1)) return false;
+        current = {current.x, rel ? current.y + v[0] : v[0]};
+        to(current, false);
+        lastControl = current;
+        break;
+      case 'C':
+      case 'c': {
+        if (!read(6)) return false;
+        const Pt c1{base.x + v[0], base.y + v[1]}, c2{base.x + v[2], base.y + v[3]};
+        to(c1, true);
+        to(c2, true);
+        current = {base.x + v[4], base.y + v[5]};
+        to(current, true);
+        lastControl = c2;
+        break;
+      }
+      case 'S':
+      case 's': {
+        if (!read(4)) return false;
+        const Pt c2{base.x + v[0], base.y + v[1]};
+        to({2 * current.x - lastControl.x, 2 * current.y - lastControl.y}, true);
+        to(c2, true);
+        current = {base.x + v[2], base.y + v[3]};
+        to(current, true);
+        lastControl = c2;
+        break;
+      }
+      case 'Q':
+      case 'q': {
+        if (!read(4)) return false;
+        const Pt c1{base.x + v[0], base.y + v[1]};
+        to(c1, true);
+        current = {base.x + v[2], base.y + v[3]};
+        to(current, true);
+        lastControl = c1;
+        break;
+      }
+      case 'T':
+      case 't': {
+        if (!read(2)) return false;
+        const Pt c1{2 * current.x - lastControl.x, 2 * current.y - lastControl.y};
+        to(c1, true);
+        current = {base.x + v[0], base.y + v[1]};
+        to(current, true);
+        lastControl = c1;
+        break;
+      }
+      case 'A':
+      case 'a':
+        // Hit areas take an arc as its chord.
+        if (!read(7)) return false;
+        current = {base.x + v[5], base.y + v[6]};
+        to(current, true);
+        lastControl = current;
+        break;
+      default:
+        return false;
+    }
+    if (subs.empty()) return false;
+  }
+  return !subs.empty();
+}
+
+// Twice the signed area of a polygon; positive when it turns as the merged
+// rects and circles do (clockwise on screen).
+double turning(const Pt* p, size_t count) {
+  double sum = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const Pt& a = p[k];
+    const Pt& b = p[(k + 1) % count];
+    sum += a.x * b.y - b.x * a.y;
+  }
+  return sum;
+}
+
+// ---- merging -------------------------------------------------------------------
+
+bool mergeableKind(std::string_view kind) {
+  return kind == "ind" || kind == "fam" || kind == "ped" || kind == "emo" || kind == "soc" || kind == "label" ||
+         kind == "entity";
+}
+
+// Lines whose hit area is a wide stroke along them (the editor's style sheet).
+bool lineKind(std::string_view kind) { return kind == "ped" || kind == "emo" || kind == "soc"; }
+
+// One shape of a piece, waiting for the piece to be read to its end.
+struct Shape {
+  std::string key;  // the paint, as written on the merged path, then the cell
+  size_t paint = 0;  // the length of the paint in `key`
+  size_t from = 0, to = 0;  // its path data in Merger::geometry
+  bool alone = false;  // needs a path of its own
+};
+
+struct Frame {
+  Paint paint;
+  int object = -1;  // innermost object (index into ids)
+  std::string_view kind;
+  std::string_view name;
+};
+
+class Merger {
+ public:
+  Merger(LowDetailDrawing& out, double cell) : out_(out), cell_(cell) {}
+
+  // Reads one piece: its ids and hit areas go to the drawing, its shapes
+  // wait for commit(). Returns false (and leaves the drawing as it was) when
+  // the piece must be kept whole.
+  bool read(std::string_view piece, std::string_view& kind);
+  // Adds the shapes of the piece just read to the run.
+  void commit();
+  // Writes the run's paths.
+  void flush();
+
+ private:
+  bool shape(const Tag& tag, const Frame& frame);
+  void hitBox(double x0, double y0, double x1, double y1, int object);
+  void hitSegments(const Pt* p, size_t count, bool closed, HitShape::Kind kind, float reach, int object);
+
+  LowDetailDrawing& out_;
+  // Merged paths are cut into square cells of this size (0: not cut): the
+  // browser paints a tile of the screen by going through every path that
+  // reaches it, whole, so one path of all the map's people would be painted
+  // once per tile. An object goes to the cell of its first shape.
+  double cell_ = 0;
+  std::string pieceCell_;
+  // The run being merged: each style's path data, in order of first use.
+  std::vector<std::pair<std::string, std::string>> buckets_;
+  std::unordered_map<std::string, size_t> bucketOf_;
+  // Scratch of the piece being read.
+  std::vector<Frame> frames_;
+  std::vector<Shape> shapes_;
+  std::string geometry_;
+  std::vector<Pt> pts_;
+  std::vector<Subpath> subs_;
+  std::string key_;
+};
+
+void Merger::hitBox(double x0, double y0, double x1, double y1, int object) {
+  HitShape h;
+  h.kind = HitShape::Box;
+  h.x0 = static_cast<float>(std::min(x0, x1));
+  h.y0 = static_cast<float>(std::min(y0, y1));
+  h.x1 = static_cast<float>(std::max(x0, x1));
+  h.y1 = static_cast<float>(std::max(y0, y1));
+  h.object = static_cast<uint32_t>(object);
+  out_.hits.push_back(h);
+}
+
+void Merger::hitSegments(const Pt* p, size_t count, bool closed, HitShape::Kind kind, float reach, int object) {
+  auto add = [&](const Pt& a, const Pt& b) {
+    HitShape h;
+    h.kind = kind;
+    h.x0 = static_cast<float>(a.x);
+    h.y0 = static_cast<float>(a.y);
+    h.x1 = static_cast<float>(b.x);
+    h.y1 = static_cast<float>(b.y);
+    h.reach = reach;
+    h.object = static_cast<uint32_t>(object);
+    out_.hits.push_back(h);
+  };
+  if (count == 1) add(p[0], p[0]);
+  for (size_t k = 1; k < count; ++k) add(p[k - 1], p[k]);
+  if (closed && count > 2) add(p[count - 1], p[0]);
+}
+
+// A shape element: its path data and paint go to the piece's shapes, its
+// hit areas to the drawing's.
+bool Merger::shape(const Tag& tag, const Frame& frame) {
+  Paint paint = frame.paint;
+  bool hit = false;
+  std::string_view geo[8];  // x y width height cx cy r rx ... by name below
+  enum { X, Y, W, H, CX, CY, R, RX };
+  std::string_view ry, d, points, x1, y1, x2, y2;
+  for (size_t k = 0; k < tag.count; ++k) {
+    const Attr& a = tag.attrs[k];
+    const int p = paintIndex(a.name);
+    if (p >= 0) {
+      paint.value[p] = a.value;
+      paint.set |= 1u << p;
+      continue;
+    }
+    const std::string_view nm = a.name;
+    if (nm == "class") {
+      if (a.value != "hit") return false;
+      hit = true;
+    } else if (nm.substr(0, 5) == "data-") {
+      // Editor data (routes, parts): nothing painted.
+    } else if (nm == "x") geo[X] = a.value;
+    else if (nm == "y") geo[Y] = a.value;
+    else if (nm == "width") geo[W] = a.value;
+    else if (nm == "height") geo[H] = a.value;
+    else if (nm == "cx") geo[CX] = a.value;
+    else if (nm == "cy") geo[CY] = a.value;
+    else if (nm == "r") geo[R] = a.value;
+    else if (nm == "rx") geo[RX] = a.value;
+    else if (nm == "ry") ry = a.value;
+    else if (nm == "d") d = a.value;
+    else if (nm == "points") points = a.value;
+    else if (nm == "x1") x1 = a.value;
+    else if (nm == "y1") y1 = a.value;
+    else if (nm == "x2") x2 = a.value;
+    else if (nm == "y2") y2 = a.value;
+    else return false;
+  }
+  const std::string_view name = tag.name;
+  auto num = [](std::string_view s, double& v, double fallback) {
+    if (s.empty()) {
+      v = fallback;
+      return true;
+    }
+    return numberOf(s, v);
+  };
+
+  // The outline as subpaths of points (path data is kept as written).
+  pts_.clear();
+  subs_.clear();
+  bool ownTurn = false;  // drawn here with the merged paths' winding
+  bool rounded = false;  // rect, circle or ellipse: its box is its outline
+  double bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+  const size_t from = geometry_.size();
+  if (name == "rect") {
+    if (!geo[RX].empty() || !ry.empty()) return false;
+    double x, y, w, h;
+    if (!num(geo[X], x, 0) || !num(geo[Y], y, 0) || !num(geo[W], w, 0) || !num(geo[H], h, 0)) return false;
+    if (w <= 0 || h <= 0) return true;  // not drawn, takes no clicks
+    bx0 = x, by0 = y, bx1 = x + w, by1 = y + h;
+    pts_ = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    subs_.push_back({0, 4, true, false});
+    ownTurn = true;
+    if (!hit) {
+      geometry_ += 'M';
+      appendCoord(geometry_, x);
+      geometry_ += ',';
+      appendCoord(geometry_, y);
+      geometry_ += 'h';
+      appendCoord(geometry_, w);
+      geometry_ += 'v';
+      appendCoord(geometry_, h);
+      geometry_ += 'h';
+      appendCoord(geometry_, -w);
+      geometry_ += 'z';
+    }
+  } else if (name == "circle" || name == "ellipse") {
+    double cx, cy, rx, ryv;
+    if (!num(geo[CX], cx, 0) || !num(geo[CY], cy, 0)) return false;
+    if (name == "circle") {
+      if (!geo[RX].empty() || !ry.empty() || !num(geo[R], rx, 0)) return false;
+      ryv = rx;
+    } else {
+      if (!geo[R].empty() || !num(geo[RX], rx, 0) || !num(ry, ryv, 0)) return false;
+    }
+    if (rx <= 0 || ryv <= 0) return true;
+    bx0 = cx - rx, by0 = cy - ryv, bx1 = cx + rx, by1 = cy + ryv;
+    rounded = true;
+    ownTurn = true;
+    if (!hit) {
+      // Two half arcs turning clockwise on screen, as the rects do.
+      geometry_ += 'M';
+      appendCoord(geometry_, cx - rx);
+      geometry_ += ',';
+      appendCoord(geometry_, cy);
+      for (int half = 0; half < 2; ++half) {
+        geometry_ += 'a';
+        appendCoord(geometry_, rx);
+        geometry_ += ',';
+        appendCoord(geometry_, ryv);
+        geometry_ += " 0 1 1 ";
+        appendCoord(geometry_, half == 0 ? 2 * rx : -2 * rx);
+        geometry_ += ",0";
+      }
+      geometry_ += 'z';
+    }
+  } else if (name == "line") {
+    double ax, ay, bx, by;
+    if (!num(x1, ax, 0) || !num(y1, ay, 0) || !num(x2, bx, 0) || !num(y2, by, 0)) return false;
+    pts_ = {{ax, ay}, {bx, by}};
+    subs_.push_back({0, 2, false, false});
+  } else if (name == "polyline" || name == "polygon") {
+    size_t i = 0;
+    double a, b;
+    while (readNumber(points, i, a)) {
+      if (!readNumber(points, i, b)) return false;
+      pts_.push_back({a, b});
+    }
+    while (i < points.size() && (isSpace(points[i]) || points[i] == ',')) ++i;
+    if (i != points.size() || pts_.empty()) return false;
+    subs_.push_back({0, pts_.size(), name == "polygon", false});
+  } else if (name == "path") {
+    if (!readPath(d, pts_, subs_)) return false;
+  } else {
+    return false;
+  }
+  if (!rounded && !pts_.empty()) {
+    bx0 = bx1 = pts_[0].x;
+    by0 = by1 = pts_[0].y;
+    for (const Pt& p : pts_) {
+      bx0 = std::min(bx0, p.x), bx1 = std::max(bx1, p.x);
+      by0 = std::min(by0, p.y), by1 = std::max(by1, p.y);
+    }
+  }
+
+  const int object = frame.object;
+  if (hit) {
+    // Hit areas paint nothing; lines take clicks along a wide stroke, every
+    // other object within the area's box.
+    if (lineKind(frame.kind) && !ownTurn) {
+      for (const Subpath& s : subs_) hitSegments(&pts_[s.first], s.count, s.closed, HitShape::Line, 0, object);
+    } else {
+      hitBox(bx0, by0, bx1, by1, object);
+    }
+    return true;
+  }
+
+  const bool filled = paint.filled();
+  const bool stroked = paint.stroked();
+  if (!filled && !stroked) {
+    geometry_.resize(from);
+    return true;  // paints nothing, takes no clicks
+  }
+  bool alone = false;
+  if (!ownTurn) {
+    // Path data of a line, polyline, polygon or path.
+    const bool singleStraight = subs_.size() == 1 && !subs_[0].curved;
+    const bool reverse = filled && singleStraight && subs_[0].count > 2 && turning(pts_.data(), pts_.size()) < 0;
+    if (filled && (!singleStraight || (paint.has(kFillRule) && paint.value[kFillRule] != "nonzero") ||
+                   (reverse && paint.has(kDasharray)))) {
+      alone = true;
+    }
+    if (name == "path" && !reverse) {
+      geometry_ += d;
+    } else {
+      for (const Subpath& s : subs_) {
+        for (size_t k = 0; k < s.count; ++k) {
+          const Pt& p = pts_[s.first + (reverse ? s.count - 1 - k : k)];
+          geometry_ += k == 0 ? 'M' : 'L';
+          appendCoord(geometry_, p.x);
+          geometry_ += ',';
+          appendCoord(geometry_, p.y);
+        }
+        if (s.closed) geometry_ += 'z';
+      }
+    }
+  }
+  if (filled) {
+    hitBox(bx0, by0, bx1, by1, object);
+  }
+  if (stroked) {
+    double width = 1;
+    if (paint.has(kStrokeWidth) && !numberOf(paint.value[kStrokeWidth], width)) width = 1;
+    const float reach = static_cast<float>(std::max(width, 0.0) / 2);
+    if (rounded) {
+      const Pt box[4] = {{bx0, by0}, {bx1, by0}, {bx1, by1}, {bx0, by1}};
+      hitSegments(box, 4, true, HitShape::Segment, reach, object);
+    } else {
+      for (const Subpath& s : subs_) hitSegments(&pts_[s.first], s.count, s.closed, HitShape::Segment, reach, object);
+    }
+  }
+  key_.clear();
+  appendPaint(key_, paint);
+  const size_t paintLength = key_.size();
+  if (cell_ > 0 && pieceCell_.empty()) {
+    pieceCell_ = '\n';
+    pieceCell_ += std::to_string(static_cast<int64_t>(std::floor(bx0 / cell_)));
+    pieceCell_ += ',';
+    pieceCell_ += std::to_string(static_cast<int64_t>(std::floor(by0 / cell_)));
+  }
+  key_ += pieceCell_;
+  shapes_.push_back({key_, paintLength, from, geometry_.size(), alone});
+  return true;
+}
+
+bool Merger::read(std::string_view piece, std::string_view& kind) {
+  const size_t idsBefore = out_.ids.size();
+  const size_t hitsBefore = out_.hits.size();
+  frames_.clear();
+  shapes_.clear();
+  geometry_.clear();
+  pieceCell_.clear();
+  auto fail = [&] {
+    out_.ids.resize(idsBefore);
+    out_.hits.resize(hitsBefore);
+    return false;
+  };
+  Tag tag;
+  size_t i = 0;
+  const size_t n = piece.size();
+  while (i < n) {
+    if (piece[i] != '<') {
+      if (!isSpace(piece[i])) return fail();
+      ++i;
+      continue;
+    }
+    const size_t next = readTag(piece, i, tag);
+    if (next == std::string_view::npos) return fail();
+    i = next;
+    if (tag.type == Tag::Close) {
+      if (frames_.empty() || frames_.back().name != tag.name) return fail();
+      frames_.pop_back();
+      continue;
+    }
+    if (tag.name != "g") {
+      // Shapes hold nothing (a title or text inside would be lost).
+      if (frames_.empty() || tag.type != Tag::Empty || !shape(tag, frames_.back())) return fail();
+      continue;
+    }
+    Frame frame = frames_.empty() ? Frame{} : frames_.back();
+    frame.name = tag.name;
+    std::string_view objectKind, id;
+    bool isObject = false;
+    for (size_t k = 0; k < tag.count; ++k) {
+      const Attr& a = tag.attrs[k];
+      const int p = paintIndex(a.name);
+      if (p >= 0) {
+        frame.paint.value[p] = a.value;
+        frame.paint.set |= 1u << p;
+      } else if (a.name == "class") {
+        // "obj KIND": a plain object; any other class may be styled by the page.
+        if (a.value.substr(0, 4) != "obj ") return fail();
+        objectKind = a.value.substr(4);
+        if (!mergeableKind(objectKind)) return fail();
+        isObject = true;
+      } else if (a.name == "data-id") {
+        id = a.value;
+      } else if (a.name.substr(0, 5) != "data-") {
+        return fail();
+      }
+    }
+    if (frames_.empty()) {
+      if (!isObject) return fail();
+      kind = objectKind;
+    }
+    if (isObject) {
+      if (id.empty()) return fail();
+      frame.object = static_cast<int>(out_.ids.size());
+      frame.kind = objectKind;
+      out_.ids.push_back(unescape(id));
+    }
+    if (tag.type == Tag::Open) frames_.push_back(frame);
+    else if (frames_.empty()) return fail();  // an empty object: nothing to merge
+  }
+  if (!frames_.empty()) return fail();
+  return true;
+}
+
+void Merger::commit() {
+  for (const Shape& s : shapes_) {
+    std::string_view data(geometry_.data() + s.from, s.to - s.from);
+    if (s.alone) {
+      buckets_.emplace_back(s.key.substr(0, s.paint), std::string(data));
+      bucketOf_.erase(s.key);  // later shapes of this paint go above it
+      continue;
+    }
+    auto found = bucketOf_.find(s.key);
+    if (found == bucketOf_.end()) {
+      found = bucketOf_.emplace(s.key, buckets_.size()).first;
+      buckets_.emplace_back(s.key.substr(0, s.paint), std::string());
+    }
+    buckets_[found->second].second += data;
+  }
+  shapes_.clear();
+}
+
+void Merger::flush() {
+  for (const auto& [key, data] : buckets_) {
+    if (data.empty()) continue;
+    out_.markup += "<path class=\"lod\" d=\"";
+    out_.markup += data;
+    out_.markup += '"';
+    out_.markup += key;
+    out_.markup += "/>";
+  }
+  buckets_.clear();
+  bucketOf_.clear();
+}
+
+}  // namespace
+
+bool lowDetailDrawing(std::string_view markup, double scale, LowDetailDrawing& out) {
+  out.markup.clear();
+  out.ids.clear();
+  out.hits.clear();
+  out.keptWhole = 0;
+  const auto pieces = drawingPieces(markup);
+  if (!pieces) return false;
+  out.markup.reserve(markup.size() / 4);
+  // Cells of about 512 pixels on screen.
+  Merger merger(out, scale > 0 ? 512 / scale : 0);
+  std::string_view runKind;
+  for (const DrawingPiece& p : *pieces) {
+    const std::string_view piece = markup.substr(p.start, p.length);
+    std::string_view kind;
+    if (merger.read(piece, kind)) {
+      // A piece of another kind ends the run: kinds stack as drawn.
+      if (kind != runKind) merger.flush();
+      merger.commit();
+      runKind = kind;
+      continue;
+    }
+    merger.flush();
+    runKind = {};
+    out.markup += piece;
+    ++out.keptWhole;
+  }
+  merger.flush();
+  return true;
+}
+
+std::string_view lowDetailObjectAt(const LowDetailDrawing& drawing, double x, double y, double lineWidth) {
+  const double lineReach = lineWidth / 2;
+  for (size_t i = drawing.hits.size(); i-- > 0;) {
+    const HitShape& h = drawing.hits[i];
+    bool inside = false;
+    if (h.kind == HitShape::Box) {
+      inside = x >= h.x0 && x <= h.x1 && y >= h.y0 && y <= h.y1;
+    } else {
+      const double reach = h.kind == HitShape::Line ? lineReach : h.reach;
+      const double dx = h.x1 - h.x0, dy = h.y1 - h.y0;
+      const double length2 = dx * dx + dy * dy;
+      double t = length2 > 0 ? ((x - h.x0) * dx + (y - h.y0) * dy) / length2 : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      const double ex = h.x0 + t * dx - x, ey = h.y0 + t * dy - y;
+      inside = ex * ex + ey * ey <= reach * reach;
+    }
+    if (inside && h.object < drawing.ids.size()) return drawing.ids[h.object];
+  }
+  return {};
+}
+
+}  // namespace tressolind
