@@ -43,7 +43,6 @@ TEST(LowDetail, KeepsWholeWhatItCannotStandFor) {
   };
   const std::vector<Case> cases = {
       {"plain person", kPerson, true},
-      {"selected", R"(<g class="obj ind sel" data-id="a"><rect x="0" y="0" width="9" height="9"/></g>)", false},
       {"other kind", R"(<g class="obj hh" data-id="a"><rect x="0" y="0" width="9" height="9"/></g>)", false},
       {"not an object", R"(<rect x="0" y="0" width="9" height="9"/>)", false},
       {"text", R"(<g class="obj ind" data-id="a"><text x="0" y="0">Ann</text></g>)", false},
@@ -94,11 +93,18 @@ TEST(LowDetail, PathsPaintAsTheObjectsDid) {
   EXPECT_LT(dashed, people);
 
   // A piece kept whole splits the run it falls in, so it stays between them.
-  const std::string label = R"(<g class="obj ind sel" data-id="s"><rect x="50" y="0" width="9" height="9"/></g>)";
+  const std::string label = R"(<g class="obj hh" data-id="s"><rect x="50" y="0" width="9" height="9"/></g>)";
   const LowDetailDrawing split = lowDetailOf(kPerson + label + second);
   EXPECT_EQ(countOf(split.markup, "<path"), 2);
   EXPECT_LT(split.markup.find("<path"), split.markup.find(label));
   EXPECT_GT(split.markup.rfind("<path"), split.markup.find(label));
+
+  // A selected person is merged like the others (the paths stay as they
+  // were) and drawn whole once more above everything.
+  const std::string chosen = std::regex_replace(second, std::regex(R"(class="obj ind")"), R"(class="obj ind sel")");
+  const LowDetailDrawing withSelection = lowDetailOf(family + kPerson + chosen);
+  EXPECT_EQ(withSelection.markup, d.markup + chosen);
+  EXPECT_EQ(withSelection.ids, d.ids);
 
   // At a scale, paths are cut into cells of about 512 pixels on screen: at
   // 10 %, people 6,000 units apart get a path each, 100 apart share one.

@@ -4,8 +4,10 @@
 // the core takes to draw. The low-detail drawing paints the same: the shapes
 // of people, families and relationship lines are gathered into one path per
 // paint style, so the page holds a few dozen elements instead. Objects the
-// merge cannot stand for (selected ones, anything with text, pictures,
-// clipping or an unknown attribute) keep their own markup, in place.
+// merge cannot stand for (anything with text, pictures, clipping or an
+// unknown attribute) keep their own markup, in place. Selected objects are
+// merged too and drawn whole once more on top, where the page marks them, so
+// that selecting leaves the merged paths as they are.
 //
 // The merged objects leave no element to click, so the drawing keeps where
 // each of them takes clicks (its hit area and painted shapes, in drawing
@@ -44,7 +46,7 @@ struct LowDetailDrawing {
   std::vector<std::string> ids;
   // Where they take clicks, in drawing order (the last drawn is on top).
   std::vector<HitShape> hits;
-  // How many objects kept their own markup.
+  // How many pieces are drawn with their own markup (selected ones included).
   size_t keptWhole = 0;
 };
 

@@ -5,7 +5,9 @@
 // Only markup this reader fully understands is merged: groups and the basic
 // shapes with paint attributes. Paint set on a group is inherited by what it
 // holds, as in SVG. Anything else keeps the object whole, so an unexpected
-// attribute can never change what is painted.
+// attribute can never change what is painted. A selected object is merged
+// like the others and its own markup follows the whole drawing, where the
+// page's style sheet marks it.
 //
 // Stacking: runs of merged objects of one kind (people, families, ...) are
 // flushed before an object kept whole and before the next kind, so kinds
@@ -470,6 +472,8 @@ class Merger {
   // wait for commit(). Returns false (and leaves the drawing as it was) when
   // the piece must be kept whole.
   bool read(std::string_view piece, std::string_view& kind);
+  // Whether the piece just read holds a selected object.
+  bool selected() const { return selected_; }
   // Adds the shapes of the piece just read to the run.
   void commit();
   // Writes the run's paths.
@@ -487,6 +491,7 @@ class Merger {
   // once per tile. An object goes to the cell of its first shape.
   double cell_ = 0;
   std::string pieceCell_;
+  bool selected_ = false;
   // The run being merged: each style's path data, in order of first use.
   std::vector<std::pair<std::string, std::string>> buckets_;
   std::unordered_map<std::string, size_t> bucketOf_;
@@ -740,6 +745,7 @@ bool Merger::read(std::string_view piece, std::string_view& kind) {
   shapes_.clear();
   geometry_.clear();
   pieceCell_.clear();
+  selected_ = false;
   auto fail = [&] {
     out_.ids.resize(idsBefore);
     out_.hits.resize(hitsBefore);
@@ -778,9 +784,14 @@ bool Merger::read(std::string_view piece, std::string_view& kind) {
         frame.paint.value[p] = a.value;
         frame.paint.set |= 1u << p;
       } else if (a.name == "class") {
-        // "obj KIND": a plain object; any other class may be styled by the page.
+        // "obj KIND", or "obj KIND sel" for a selected one; any other class
+        // may be styled by the page.
         if (a.value.substr(0, 4) != "obj ") return fail();
         objectKind = a.value.substr(4);
+        if (objectKind.size() > 4 && objectKind.substr(objectKind.size() - 4) == " sel") {
+          objectKind.remove_suffix(4);
+          selected_ = true;
+        }
         if (!mergeableKind(objectKind)) return fail();
         isObject = true;
       } else if (a.name == "data-id") {
@@ -850,6 +861,10 @@ bool lowDetailDrawing(std::string_view markup, double scale, LowDetailDrawing& o
   // Cells of about 512 pixels on screen.
   Merger merger(out, scale > 0 ? 512 / scale : 0);
   std::string_view runKind;
+  // Selected objects are merged as if they were not, and drawn whole once
+  // more above everything, where the page marks them: a change of selection
+  // then leaves the merged paths as they were.
+  std::vector<std::string_view> selected;
   for (const DrawingPiece& p : *pieces) {
     const std::string_view piece = markup.substr(p.start, p.length);
     std::string_view kind;
@@ -858,6 +873,7 @@ bool lowDetailDrawing(std::string_view markup, double scale, LowDetailDrawing& o
       if (kind != runKind) merger.flush();
       merger.commit();
       runKind = kind;
+      if (merger.selected()) selected.push_back(piece);
       continue;
     }
     merger.flush();
@@ -866,6 +882,8 @@ bool lowDetailDrawing(std::string_view markup, double scale, LowDetailDrawing& o
     ++out.keptWhole;
   }
   merger.flush();
+  for (std::string_view piece : selected) out.markup += piece;
+  out.keptWhole += selected.size();
   return true;
 }
 
