@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "tressolind/renderer.h"
+#include "tressolind/xml.h"
 
 namespace tressolind {
 
@@ -93,69 +94,6 @@ size_t readTag(std::string_view m, size_t i, Tag& tag) {
     tag.attrs[tag.count++] = {name, m.substr(valueStart, end - valueStart)};
     j = end + 1;
   }
-}
-
-// An attribute value as text: the five named references and numeric ones.
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-std::string unescape(std::string_view v) {
-  if (v.find('&') == std::string_view::npos) return std::string(v);
-  std::string out;
-  out.reserve(v.size());
-  for (size_t i = 0; i < v.size();) {
-    const size_t semi = v[i] == '&' ? v.find(';', i) : std::string_view::npos;
-    if (semi == std::string_view::npos || semi - i > 12) {
-      out += v[i++];
-      continue;
-    }
-    const std::string_view ref = v.substr(i + 1, semi - i - 1);
-    uint32_t code = 0;
-    bool ok = true;
-    if (ref == "amp") code = '&';
-    else if (ref == "lt") code = '<';
-    else if (ref == "gt") code = '>';
-    else if (ref == "quot") code = '"';
-    else if (ref == "apos") code = '\'';
-    else if (ref.size() > 1 && ref[0] == '#') {
-      const bool hex = ref[1] == 'x' || ref[1] == 'X';
-      const std::string_view digits = ref.substr(hex ? 2 : 1);
-      ok = !digits.empty();
-      for (char c : digits) {
-        int d = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (d < 0 || code > 0x10FFFF) {
-          ok = false;
-          break;
-        }
-        code = code * (hex ? 16 : 10) + static_cast<uint32_t>(d);
-      }
-      ok = ok && code <= 0x10FFFF;
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      out += v[i++];
-      continue;
-    }
-    appendUtf8(out, code);
-    i = semi + 1;
-  }
-  return out;
 }
 
 // ---- numbers ------------------------------------------------------------------
@@ -808,7 +746,7 @@ bool Merger::read(std::string_view piece, std::string_view& kind) {
       if (id.empty()) return fail();
       frame.object = static_cast<int>(out_.ids.size());
       frame.kind = objectKind;
-      out_.ids.push_back(unescape(id));
+      out_.ids.push_back(decodeEntities(id));
     }
     if (tag.type == Tag::Open) frames_.push_back(frame);
     else if (frames_.empty()) return fail();  // an empty object: nothing to merge
