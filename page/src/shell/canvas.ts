@@ -410,6 +410,25 @@ function onPointerDown(e: PointerEvent): void {
   }
 }
 
+// A mouse over a merged object of a zoomed-out drawing shows the same hand as
+// over an object's own element; the core is asked at most once a frame.
+let hoverPoint: { x: number; y: number; target: Element | null } | null = null;
+
+function hoverMergedObject(e: PointerEvent): void {
+  if (e.pointerType !== 'mouse' || e.buttons !== 0) return;
+  const waiting = hoverPoint !== null;
+  hoverPoint = { x: e.clientX, y: e.clientY, target: e.target as Element | null };
+  if (waiting) return;
+  requestAnimationFrame(() => {
+    const point = hoverPoint;
+    hoverPoint = null;
+    const canvas = canvasElement();
+    if (!point || !canvas) return;
+    const own = point.target?.closest('#world .obj, #world .handle');
+    canvas.classList.toggle('over-object', !own && !drag && mergedObjectAt(point.x, point.y) !== '');
+  });
+}
+
 function onPointerMove(e: PointerEvent): void {
   if (!pointers.has(e.pointerId)) return;
   pointers.set(e.pointerId, { x: e.clientX, y: e.clientY });
@@ -619,6 +638,7 @@ export function installCanvas(runner: CommandRunner): void {
   );
   surface.addEventListener('pointerdown', forCanvas(onPointerDown));
   surface.addEventListener('pointermove', forCanvas(onPointerMove));
+  surface.addEventListener('pointermove', forCanvas(hoverMergedObject));
   surface.addEventListener('pointerup', forCanvas(onPointerUp));
   surface.addEventListener('pointercancel', forCanvas(onPointerCancel));
 

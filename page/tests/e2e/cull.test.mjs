@@ -91,6 +91,12 @@ describe('drawing what is in view', { skip: skipBrowser }, () => {
       },
       [id, COLUMNS, SPACING],
     );
+    // The mouse over a merged person shows the hand, between people not.
+    const hand = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(getComputedStyle(document.getElementById('canvas')).cursor)))));
+    await page.mouse.move(point.x + SPACING * 0.05, point.y);
+    assert.notEqual(await hand(), 'pointer');
+    await page.mouse.move(point.x, point.y);
+    assert.equal(await hand(), 'pointer');
     await page.mouse.click(point.x, point.y);
     assert.match(await page.textContent('#status2'), /^1 selected/);
     await page.locator(`#world g.obj.sel[data-id="${id}"]`).waitFor();
