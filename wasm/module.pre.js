@@ -89,3 +89,28 @@ Module['onRuntimeInitialized'] = (function (next) {
     if (next) next.apply(this, arguments);
   };
 })(Module['onRuntimeInitialized']);
+
+// Byte arrays passed where the core takes a std::string are copied into its
+// memory in one block. The binding layer's own conversion copies them a byte
+// at a time from JavaScript, which for the 40 MB text of a large document took
+// several hundred milliseconds of every open.
+var tressolindRegisterStdString = __embind_register_std_string;
+__embind_register_std_string = function (rawType, name) {
+  tressolindRegisterStdString(rawType, name);
+  var type = registeredTypes[rawType];
+  var bytewise = type.toWireType;
+  type.toWireType = function (destructors, value) {
+    if (value instanceof ArrayBuffer) value = new Uint8Array(value);
+    else if (value instanceof Int8Array || value instanceof Uint8ClampedArray) {
+      value = new Uint8Array(value.buffer, value.byteOffset, value.length);
+    }
+    if (!(value instanceof Uint8Array)) return bytewise.call(this, destructors, value);
+    var length = value.length;
+    var pointer = _malloc(4 + length + 1);
+    HEAPU32[pointer >> 2] = length;
+    HEAPU8.set(value, pointer + 4);
+    HEAPU8[pointer + 4 + length] = 0;
+    if (destructors !== null) destructors.push(_free, pointer);
+    return pointer;
+  };
+};
