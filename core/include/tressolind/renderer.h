@@ -132,7 +132,8 @@ struct DrawingPiece {
 // The top-level elements of a drawing in order, or nullopt when the markup is
 // not a plain run of elements (text, comments or a tag left open between
 // them). Whitespace between elements belongs to no piece.
-std::optional<std::vector<DrawingPiece>> drawingPieces(std::string_view markup);
+// Without `hash`, the pieces' hashes are left 0 (for readers that only cut).
+std::optional<std::vector<DrawingPiece>> drawingPieces(std::string_view markup, bool hash = true);
 
 class GenogramRenderer {
  public:
@@ -190,7 +191,13 @@ class GenogramRenderer {
   bool pairOffsetsBuilt = false;
   double pairOffset(const XmlElement& relationship);
 
-  bool isSelected(const XmlElement& element) const { return sel.count(idOf(element)) != 0; }
+  bool isSelected(const XmlElement& element) const {
+    if (sel.empty()) return false;
+    // Most objects carry their ID: looked up without building a copy of it.
+    const std::string* id = element.attr("ID");
+    if (id && !id->empty()) return sel.count(*id) != 0;
+    return sel.count(idOf(element)) != 0;
+  }
   // Individual geometry by ID, or nullptr when the person is not drawn here.
   const IndGeom* geometry(std::string_view id) const;
   // The geometry of one individual element (what `ind` holds for its ID).
@@ -240,9 +247,18 @@ class GenogramRenderer {
   // Bounds of people, families and relationship lines with all their text,
   // worked out when first needed and kept while the renderer is.
   mutable std::unordered_map<const XmlElement*, ViewRect> bounds_;
-  // People's boxes from the amount of text they hold: larger than their
-  // bounds, and found without formatting a caption.
-  std::unordered_map<const XmlElement*, ViewRect> reach_;
+  // People's boxes before their bounds are known, kept between drawings (a
+  // pan or a selection on a large map would read every position again): the
+  // box any symbol can reach from the person's position, and the box from the
+  // amount of text they hold, larger than their bounds and found without
+  // formatting a caption.
+  struct PersonReach {
+    Point at;
+    ViewRect symbol;
+    ViewRect text;
+    bool measured = false;
+  };
+  std::unordered_map<const XmlElement*, PersonReach> reach_;
   // The objects of this map in drawing order, gathered at the first drawing.
   struct DrawingOrder {
     std::vector<const XmlElement*> households, shapes, entities, labels, families, individuals, specials, ink;

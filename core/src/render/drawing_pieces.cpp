@@ -31,14 +31,15 @@ uint64_t fnv1a(std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::vector<DrawingPiece>> drawingPieces(std::string_view markup) {
+std::optional<std::vector<DrawingPiece>> drawingPieces(std::string_view markup, bool hash) {
   std::vector<DrawingPiece> pieces;
   const size_t n = markup.size();
   // The offsets travel as 32-bit numbers.
   if (n > UINT32_MAX) return std::nullopt;
   size_t depth = 0, start = 0, i = 0;
   auto piece = [&](size_t from, size_t to) {
-    pieces.push_back({static_cast<uint32_t>(from), static_cast<uint32_t>(to - from), fnv1a(markup.substr(from, to - from))});
+    pieces.push_back({static_cast<uint32_t>(from), static_cast<uint32_t>(to - from),
+                      hash ? fnv1a(markup.substr(from, to - from)) : 0});
   };
   while (i < n) {
     const size_t lt = markup.find('<', i);

@@ -129,22 +129,23 @@ bool marksOrientation(std::string_view o) {
 
 bool GenogramRenderer::individualMeetsView(const XmlElement& el) {
   if (bounds_.count(&el) == 0) {
+    auto [it, added] = reach_.try_emplace(&el);
+    PersonReach& r = it->second;
+    if (added) r.at = doc.pos(el);
+    auto around = [&](double d) { return ViewRect{r.at.x - d, -r.at.y - d, r.at.x + d, -r.at.y + d}; };
     // Most people in view are found from the symbol alone, without measuring.
-    const Point at = doc.pos(el);
-    const int size = doc.sizeOf(el);
-    const double reach = 3 * halfSize(size) + 40;
-    auto around = [&](double d) { return ViewRect{at.x - d, -at.y - d, at.x + d, -at.y + d}; };
-    if (around(reach).meets(*opts.view)) return true;
+    if (added) r.symbol = around(3 * halfSize(doc.sizeOf(el)) + 40);
+    if (r.symbol.meets(*opts.view)) return true;
     // Most people far from the view are left out without formatting their
     // captions (everything the renderer draws for a person lies within its
     // text reach). The box is kept apart from the exact bounds, so the
     // decision is always the exact one.
-    auto far = reach_.find(&el);
-    if (far == reach_.end()) {
-      const TextReach r = textReach(doc, el, nameFormatBytes_);
-      far = reach_.emplace(&el, around(std::max(r.across, r.below))).first;
+    if (!r.measured) {
+      const TextReach t = textReach(doc, el, nameFormatBytes_);
+      r.text = around(std::max(t.across, t.below));
+      r.measured = true;
     }
-    if (!far->second.meets(*opts.view)) return false;
+    if (!r.text.meets(*opts.view)) return false;
   }
   return meetsView(el, &GenogramRenderer::individualBounds);
 }

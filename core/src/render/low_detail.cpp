@@ -793,7 +793,7 @@ bool lowDetailDrawing(std::string_view markup, double scale, LowDetailDrawing& o
   out.ids.clear();
   out.hits.clear();
   out.keptWhole = 0;
-  const auto pieces = drawingPieces(markup);
+  const auto pieces = drawingPieces(markup, false);
   if (!pieces) return false;
   out.markup.reserve(markup.size() / 4);
   // Cells of about 512 pixels on screen.

@@ -506,8 +506,8 @@ std::string GenogramRenderer::selectionState(const XmlElement& element, bool fam
   std::string state(1, isSelected(element) ? '1' : '0');
   if (!family) return state;
   // A family draws its child lines, which show their own selection.
-  const std::string famId = element.attrOr("ID");
-  auto links = famId.empty() ? linksByFamily.end() : linksByFamily.find(famId);
+  const std::string* famId = element.attr("ID");
+  auto links = !famId || famId->empty() ? linksByFamily.end() : linksByFamily.find(*famId);
   if (links != linksByFamily.end())
     for (const XmlElement* link : links->second) state += isSelected(*link) ? '1' : '0';
   return state;
