@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "tressolind/jsformat.h"
 #include "tressolind/symbol_tables.h"
@@ -101,19 +102,34 @@ void eachTag(std::string_view s, Visit visit) {
 
 }  // namespace
 
-std::string stripHitAreas(std::string_view svg) {
-  std::string out;
-  out.reserve(svg.size());
-  size_t copied = 0;
+namespace {
+
+// Removes the hit areas from markup in place: what is kept moves towards the
+// front, never past what has been read (a drawing of a large map is a hundred
+// megabytes, not worth a second copy).
+void stripHitAreasInPlace(std::string& svg) {
+  char* data = svg.data();
+  size_t written = 0, copied = 0;
   eachTag(svg, [&](const Tag& tag) {
     if (!tag.selfClosing) return;
     if (tag.name != "rect" && tag.name != "path" && tag.name != "polygon") return;
     const std::string_view* cls = attrOf(tag, "class");
     if (!cls || *cls != "hit") return;
-    out.append(svg.substr(copied, tag.begin - copied));
+    const size_t length = tag.begin - copied;
+    if (written != copied) std::memmove(data + written, data + copied, length);
+    written += length;
     copied = tag.end;
   });
-  out.append(svg.substr(copied));
+  const size_t rest = svg.size() - copied;
+  if (written != copied) std::memmove(data + written, data + copied, rest);
+  svg.resize(written + rest);
+}
+
+}  // namespace
+
+std::string stripHitAreas(std::string_view svg) {
+  std::string out(svg);
+  stripHitAreasInPlace(out);
   return out;
 }
 
@@ -153,13 +169,15 @@ std::string replaceUrls(std::string_view svg, const std::vector<std::pair<std::s
 ExportPicture exportPicture(const GenoDocument& doc, std::string_view map, const RenderOptions& options) {
   const Extent ext = mapExtent(doc, map);
   GenogramRenderer renderer(doc, std::string(map), {}, options);
-  const std::string content = stripHitAreas(renderer.render());
+  // The drawing is written once and kept in its own memory: the hit areas go
+  // in place and the picture's head is put in front of it.
+  std::string content = renderer.render();
+  stripHitAreasInPlace(content);
 
   ExportPicture pic;
   pic.w = ext.w;
   pic.h = ext.h;
-  std::string& s = pic.svg;
-  s.reserve(content.size() + 512);
+  std::string s;
   s += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"";
   s += jsNumber(ext.x) + " " + jsNumber(ext.y) + " " + jsNumber(ext.w) + " " + jsNumber(ext.h) + "\"";
   appendAttr(s, "width", std::ceil(ext.w));
@@ -174,8 +192,9 @@ ExportPicture exportPicture(const GenoDocument& doc, std::string_view map, const
   appendAttr(s, "width", ext.w);
   appendAttr(s, "height", ext.h);
   s += " fill=\"#fff\"/>";
-  s += content;
-  s += "</svg>";
+  content.insert(0, s);
+  content += "</svg>";
+  pic.svg = std::move(content);
   return pic;
 }
 
