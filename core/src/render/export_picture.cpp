@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/svg_tags.h"
 #include "tressolind/jsformat.h"
 #include "tressolind/symbol_tables.h"
 
@@ -21,84 +22,9 @@ constexpr std::array<PaperSize, 5> kPapers{{
     {"A3", 297, 420},
 }};
 
-bool isNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == ':' || c == '.';
-}
-
-// One start tag found in SVG text: where it begins and ends, its name and its
-// attributes as written.
-struct Tag {
-  size_t begin = 0;
-  size_t end = 0;  // one past '>'
-  std::string_view name;
-  bool selfClosing = false;
-  std::vector<std::pair<std::string_view, std::string_view>> attrs;
-};
-
-// Reads the tag starting at `at` (which holds '<'). Returns false when the text
-// there is not a complete start or empty-element tag.
-bool readTag(std::string_view s, size_t at, Tag& tag) {
-  size_t i = at + 1;
-  size_t nameStart = i;
-  while (i < s.size() && isNameChar(s[i])) ++i;
-  if (i == nameStart) return false;
-  tag = Tag{};
-  tag.begin = at;
-  tag.name = s.substr(nameStart, i - nameStart);
-  while (i < s.size()) {
-    char c = s[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      ++i;
-    } else if (c == '>') {
-      tag.end = i + 1;
-      return true;
-    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '>') {
-      tag.selfClosing = true;
-      tag.end = i + 2;
-      return true;
-    } else if (isNameChar(c)) {
-      size_t a = i;
-      while (i < s.size() && isNameChar(s[i])) ++i;
-      std::string_view name = s.substr(a, i - a);
-      while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-      if (i >= s.size() || s[i] != '=') return false;
-      ++i;
-      while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-      if (i >= s.size() || (s[i] != '"' && s[i] != '\'')) return false;
-      char quote = s[i++];
-      size_t v = i;
-      while (i < s.size() && s[i] != quote) ++i;
-      if (i >= s.size()) return false;
-      tag.attrs.emplace_back(name, s.substr(v, i - v));
-      ++i;
-    } else {
-      return false;
-    }
-  }
-  return false;
-}
-
-const std::string_view* attrOf(const Tag& tag, std::string_view name) {
-  for (const auto& a : tag.attrs)
-    if (a.first == name) return &a.second;
-  return nullptr;
-}
-
-// Calls `visit` for every start tag of the text in order.
-template <typename Visit>
-void eachTag(std::string_view s, Visit visit) {
-  size_t at = 0;
-  Tag tag;
-  while ((at = s.find('<', at)) != std::string_view::npos) {
-    if (readTag(s, at, tag)) {
-      visit(tag);
-      at = tag.end;
-    } else {
-      ++at;
-    }
-  }
-}
+using svgtags::attrOf;
+using svgtags::eachStartTag;
+using svgtags::Tag;
 
 }  // namespace
 
@@ -110,8 +36,8 @@ namespace {
 void stripHitAreasInPlace(std::string& svg) {
   char* data = svg.data();
   size_t written = 0, copied = 0;
-  eachTag(svg, [&](const Tag& tag) {
-    if (!tag.selfClosing) return;
+  eachStartTag(svg, [&](const Tag& tag) {
+    if (tag.kind != Tag::Empty) return;
     if (tag.name != "rect" && tag.name != "path" && tag.name != "polygon") return;
     const std::string_view* cls = attrOf(tag, "class");
     if (!cls || *cls != "hit") return;
@@ -135,7 +61,7 @@ std::string stripHitAreas(std::string_view svg) {
 
 std::vector<std::string> objectUrls(std::string_view svg) {
   std::vector<std::string> urls;
-  eachTag(svg, [&](const Tag& tag) {
+  eachStartTag(svg, [&](const Tag& tag) {
     for (const auto& a : tag.attrs) {
       if (a.first != "href" && a.first != "xlink:href") continue;
       if (a.second.substr(0, 5) != "blob:") continue;
@@ -149,7 +75,7 @@ std::string replaceUrls(std::string_view svg, const std::vector<std::pair<std::s
   std::string out;
   out.reserve(svg.size());
   size_t copied = 0;
-  eachTag(svg, [&](const Tag& tag) {
+  eachStartTag(svg, [&](const Tag& tag) {
     for (const auto& a : tag.attrs) {
       if (a.first != "href" && a.first != "xlink:href") continue;
       for (const auto& r : replacements) {

@@ -22,12 +22,14 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "render/svg_tags.h"
 #include "tressolind/renderer.h"
 #include "tressolind/xml.h"
 
@@ -35,66 +37,8 @@ namespace tressolind {
 
 namespace {
 
-// ---- reading tags -------------------------------------------------------------
-
-struct Attr {
-  std::string_view name, value;
-};
-
-struct Tag {
-  enum Type { Open, Close, Empty } type = Open;
-  std::string_view name;
-  static constexpr size_t kMaxAttrs = 32;
-  std::array<Attr, kMaxAttrs> attrs;
-  size_t count = 0;
-};
-
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
-bool isNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ':' ||
-         c == '_' || c == '.';
-}
-
-// Reads the tag at m[i] == '<'. Returns the position after it, or npos when it
-// is not a plain start, end or empty tag.
-size_t readTag(std::string_view m, size_t i, Tag& tag) {
-  const size_t n = m.size();
-  size_t j = i + 1;
-  tag.count = 0;
-  tag.type = Tag::Open;
-  if (j < n && m[j] == '/') {
-    tag.type = Tag::Close;
-    ++j;
-  }
-  const size_t nameStart = j;
-  while (j < n && isNameChar(m[j])) ++j;
-  if (j == nameStart) return std::string_view::npos;
-  tag.name = m.substr(nameStart, j - nameStart);
-  for (;;) {
-    while (j < n && isSpace(m[j])) ++j;
-    if (j >= n) return std::string_view::npos;
-    if (m[j] == '>') return j + 1;
-    if (m[j] == '/') {
-      if (tag.type == Tag::Close || j + 1 >= n || m[j + 1] != '>') return std::string_view::npos;
-      tag.type = Tag::Empty;
-      return j + 2;
-    }
-    if (tag.type == Tag::Close) return std::string_view::npos;
-    const size_t attrStart = j;
-    while (j < n && isNameChar(m[j])) ++j;
-    if (j == attrStart || j + 1 >= n || m[j] != '=') return std::string_view::npos;
-    const std::string_view name = m.substr(attrStart, j - attrStart);
-    const char quote = m[j + 1];
-    if (quote != '"' && quote != '\'') return std::string_view::npos;
-    const size_t valueStart = j + 2;
-    const size_t end = m.find(quote, valueStart);
-    if (end == std::string_view::npos) return std::string_view::npos;
-    if (tag.count == Tag::kMaxAttrs) return std::string_view::npos;
-    tag.attrs[tag.count++] = {name, m.substr(valueStart, end - valueStart)};
-    j = end + 1;
-  }
-}
+using svgtags::isSpace;
+using svgtags::Tag;
 
 // ---- numbers ------------------------------------------------------------------
 
@@ -277,6 +221,18 @@ bool readPath(std::string_view d, std::vector<Pt>& pts, std::vector<Subpath>& su
         if (!readNumber(d, i, v[k])) return false;
       return true;
     };
+    // The point of numbers k and k + 1; the last control point mirrored about
+    // the current point (the smooth curves' first control).
+    auto at = [&](int k) { return Pt{base.x + v[k], base.y + v[k + 1]}; };
+    auto mirrored = [&] { return Pt{2 * current.x - lastControl.x, 2 * current.y - lastControl.y}; };
+    // A curve through its control points (the last one is what the next
+    // smooth curve mirrors) to its end.
+    auto curve = [&](std::initializer_list<Pt> controls, Pt end) {
+      for (const Pt& c : controls) to(c, true);
+      lastControl = *(controls.end() - 1);
+      current = end;
+      to(end, true);
+    };
     switch (command) {
       case 'M':
       case 'm': {
@@ -308,47 +264,25 @@ bool readPath(std::string_view d, std::vector<Pt>& pts, std::vector<Subpath>& su
         lastControl = current;
         break;
       case 'C':
-      case 'c': {
+      case 'c':
         if (!read(6)) return false;
-        const Pt c1{base.x + v[0], base.y + v[1]}, c2{base.x + v[2], base.y + v[3]};
-        to(c1, true);
-        to(c2, true);
-        current = {base.x + v[4], base.y + v[5]};
-        to(current, true);
-        lastControl = c2;
+        curve({at(0), at(2)}, at(4));
         break;
-      }
       case 'S':
-      case 's': {
+      case 's':
         if (!read(4)) return false;
-        const Pt c2{base.x + v[0], base.y + v[1]};
-        to({2 * current.x - lastControl.x, 2 * current.y - lastControl.y}, true);
-        to(c2, true);
-        current = {base.x + v[2], base.y + v[3]};
-        to(current, true);
-        lastControl = c2;
+        curve({mirrored(), at(0)}, at(2));
         break;
-      }
       case 'Q':
-      case 'q': {
+      case 'q':
         if (!read(4)) return false;
-        const Pt c1{base.x + v[0], base.y + v[1]};
-        to(c1, true);
-        current = {base.x + v[2], base.y + v[3]};
-        to(current, true);
-        lastControl = c1;
+        curve({at(0)}, at(2));
         break;
-      }
       case 'T':
-      case 't': {
+      case 't':
         if (!read(2)) return false;
-        const Pt c1{2 * current.x - lastControl.x, 2 * current.y - lastControl.y};
-        to(c1, true);
-        current = {base.x + v[0], base.y + v[1]};
-        to(current, true);
-        lastControl = c1;
+        curve({mirrored()}, at(0));
         break;
-      }
       case 'A':
       case 'a':
         // Hit areas take an arc as its chord.
@@ -434,6 +368,7 @@ class Merger {
   std::vector<std::pair<std::string, std::string>> buckets_;
   std::unordered_map<std::string, size_t> bucketOf_;
   // Scratch of the piece being read.
+  Tag tag_;
   std::vector<Frame> frames_;
   std::vector<Shape> shapes_;
   std::string geometry_;
@@ -478,35 +413,34 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
   std::string_view geo[8];  // x y width height cx cy r rx ... by name below
   enum { X, Y, W, H, CX, CY, R, RX };
   std::string_view ry, d, points, x1, y1, x2, y2;
-  for (size_t k = 0; k < tag.count; ++k) {
-    const Attr& a = tag.attrs[k];
-    const int p = paintIndex(a.name);
+  for (const auto& a : tag.attrs) {
+    const int p = paintIndex(a.first);
     if (p >= 0) {
-      paint.value[p] = a.value;
+      paint.value[p] = a.second;
       paint.set |= 1u << p;
       continue;
     }
-    const std::string_view nm = a.name;
+    const std::string_view nm = a.first;
     if (nm == "class") {
-      if (a.value != "hit") return false;
+      if (a.second != "hit") return false;
       hit = true;
     } else if (nm.substr(0, 5) == "data-") {
       // Editor data (routes, parts): nothing painted.
-    } else if (nm == "x") geo[X] = a.value;
-    else if (nm == "y") geo[Y] = a.value;
-    else if (nm == "width") geo[W] = a.value;
-    else if (nm == "height") geo[H] = a.value;
-    else if (nm == "cx") geo[CX] = a.value;
-    else if (nm == "cy") geo[CY] = a.value;
-    else if (nm == "r") geo[R] = a.value;
-    else if (nm == "rx") geo[RX] = a.value;
-    else if (nm == "ry") ry = a.value;
-    else if (nm == "d") d = a.value;
-    else if (nm == "points") points = a.value;
-    else if (nm == "x1") x1 = a.value;
-    else if (nm == "y1") y1 = a.value;
-    else if (nm == "x2") x2 = a.value;
-    else if (nm == "y2") y2 = a.value;
+    } else if (nm == "x") geo[X] = a.second;
+    else if (nm == "y") geo[Y] = a.second;
+    else if (nm == "width") geo[W] = a.second;
+    else if (nm == "height") geo[H] = a.second;
+    else if (nm == "cx") geo[CX] = a.second;
+    else if (nm == "cy") geo[CY] = a.second;
+    else if (nm == "r") geo[R] = a.second;
+    else if (nm == "rx") geo[RX] = a.second;
+    else if (nm == "ry") ry = a.second;
+    else if (nm == "d") d = a.second;
+    else if (nm == "points") points = a.second;
+    else if (nm == "x1") x1 = a.second;
+    else if (nm == "y1") y1 = a.second;
+    else if (nm == "x2") x2 = a.second;
+    else if (nm == "y2") y2 = a.second;
     else return false;
   }
   const std::string_view name = tag.name;
@@ -689,7 +623,7 @@ bool Merger::read(std::string_view piece, std::string_view& kind) {
     out_.hits.resize(hitsBefore);
     return false;
   };
-  Tag tag;
+  Tag& tag = tag_;
   size_t i = 0;
   const size_t n = piece.size();
   while (i < n) {
@@ -698,43 +632,41 @@ bool Merger::read(std::string_view piece, std::string_view& kind) {
       ++i;
       continue;
     }
-    const size_t next = readTag(piece, i, tag);
-    if (next == std::string_view::npos) return fail();
-    i = next;
-    if (tag.type == Tag::Close) {
+    if (!svgtags::readTag(piece, i, tag)) return fail();
+    i = tag.end;
+    if (tag.kind == Tag::End) {
       if (frames_.empty() || frames_.back().name != tag.name) return fail();
       frames_.pop_back();
       continue;
     }
     if (tag.name != "g") {
       // Shapes hold nothing (a title or text inside would be lost).
-      if (frames_.empty() || tag.type != Tag::Empty || !shape(tag, frames_.back())) return fail();
+      if (frames_.empty() || tag.kind != Tag::Empty || !shape(tag, frames_.back())) return fail();
       continue;
     }
     Frame frame = frames_.empty() ? Frame{} : frames_.back();
     frame.name = tag.name;
     std::string_view objectKind, id;
     bool isObject = false;
-    for (size_t k = 0; k < tag.count; ++k) {
-      const Attr& a = tag.attrs[k];
-      const int p = paintIndex(a.name);
+    for (const auto& a : tag.attrs) {
+      const int p = paintIndex(a.first);
       if (p >= 0) {
-        frame.paint.value[p] = a.value;
+        frame.paint.value[p] = a.second;
         frame.paint.set |= 1u << p;
-      } else if (a.name == "class") {
+      } else if (a.first == "class") {
         // "obj KIND", or "obj KIND sel" for a selected one; any other class
         // may be styled by the page.
-        if (a.value.substr(0, 4) != "obj ") return fail();
-        objectKind = a.value.substr(4);
+        if (a.second.substr(0, 4) != "obj ") return fail();
+        objectKind = a.second.substr(4);
         if (objectKind.size() > 4 && objectKind.substr(objectKind.size() - 4) == " sel") {
           objectKind.remove_suffix(4);
           selected_ = true;
         }
         if (!mergeableKind(objectKind)) return fail();
         isObject = true;
-      } else if (a.name == "data-id") {
-        id = a.value;
-      } else if (a.name.substr(0, 5) != "data-") {
+      } else if (a.first == "data-id") {
+        id = a.second;
+      } else if (a.first.substr(0, 5) != "data-") {
         return fail();
       }
     }
@@ -748,7 +680,7 @@ bool Merger::read(std::string_view piece, std::string_view& kind) {
       frame.kind = objectKind;
       out_.ids.push_back(decodeEntities(id));
     }
-    if (tag.type == Tag::Open) frames_.push_back(frame);
+    if (tag.kind == Tag::Start) frames_.push_back(frame);
     else if (frames_.empty()) return fail();  // an empty object: nothing to merge
   }
   if (!frames_.empty()) return fail();
