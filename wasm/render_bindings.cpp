@@ -172,14 +172,19 @@ val renderViewPieces(const GenoDocument& doc, std::string map, val options, val 
     // The editor's own drawing asks for low detail; only its hit areas are kept.
     const bool editor = !options.isUndefined() && !options.isNull() && flagOf(options, "lowDetail");
     const double scale = editor && options["scale"].isNumber() ? options["scale"].as<double>() : 0;
+    // Only the editor's kept drawing (one with a revision) is what the pointer
+    // is over; another low-detail drawing (the page readying its code) leaves
+    // those hit areas alone.
+    static LowDetailDrawing other;
+    LowDetailDrawing& merged = revision.isNumber() ? lowDetail : other;
     const std::string& full =
         drawView(doc, std::move(map), std::move(options), std::move(selection), std::move(revision));
     const std::string* drawn = &full;
     if (editor) {
-      if (scale > 0 && scale <= kLowDetailScale && lowDetailDrawing(full, scale, lowDetail)) {
-        drawn = &lowDetail.markup;
+      if (scale > 0 && scale <= kLowDetailScale && lowDetailDrawing(full, scale, merged)) {
+        drawn = &merged.markup;
       } else {
-        lowDetail = LowDetailDrawing{};
+        merged = LowDetailDrawing{};
       }
     }
     val out = val::object();

@@ -223,8 +223,8 @@ declare module 'tressolind-core' {
      */
     renderViewPieces(doc: Document, map: string, options: RenderOptions | null, selection: string[] | null, revision?: number): DrawnPieces;
     /**
-     * The object of the last low-detail drawing that is topmost at a world
-     * point (y downwards), or ''. Objects drawn with their own markup are
+     * The object of the editor's last low-detail drawing (one drawn with a
+     * revision) that is topmost at a world point (y downwards), or ''. Objects drawn with their own markup are
      * found in the page instead. `lineWidth`: the width of a line's hit area.
      */
     drawnObjectAt(x: number, y: number, lineWidth: number): string;

@@ -644,6 +644,16 @@ TEST(Links, ObjectCountPerMap) {
   // All maps in one pass give the same counts.
   const auto counts = d.objectCounts();
   EXPECT_EQ(counts, (std::unordered_map<std::string, int>{{"Main", d.objectCount("Main")}, {"Side", d.objectCount("Side")}}));
+
+  // One person drawn on two maps (twice on one): the link counts once on each.
+  GenoDocument copies = doc(
+      "<GenoMaps><GenoMap Name='Main'/><GenoMap Name='Side'/></GenoMaps><Individuals>"
+      "<Individual ID='x'><Position>0,0</Position></Individual>"
+      "<Individual ID='x'><Position GenoMap='Side'>0,0</Position></Individual>"
+      "<Individual ID='x'><Position GenoMap='Side'>9,0</Position></Individual></Individuals>"
+      "<Families><Family ID='f'><Position>0,60</Position></Family></Families>"
+      "<PedigreeLinks><PedigreeLink Family='f' Individual='x'/></PedigreeLinks>");
+  EXPECT_EQ(copies.objectCounts(), (std::unordered_map<std::string, int>{{"Main", 1 + 1 + 1}, {"Side", 2 + 1}}));
 }
 
 TEST(Links, UpdateTwinsSetsTheApexFromMembersOnTheMap) {

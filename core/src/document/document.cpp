@@ -79,13 +79,22 @@ DocumentCounts documentCounts(const GenoDocument& doc) {
     if (doc.onMap(*person, active)) ++counts.peopleOnActiveMap;
   }
   for (const XmlElement* family : doc.families())
-    if (family->attrOr("IsLabel") != "Y") ++counts.families;
+    if (attrView(*family, "IsLabel") != "Y"sv) ++counts.families;
   return counts;
 }
 
 std::unordered_map<std::string, int> peopleByMap(const GenoDocument& doc) {
+  // Counted under views into the tree; a document has few maps, so only
+  // their names are copied at the end.
+  const std::string first = doc.defaultMap();
+  std::unordered_map<std::string_view, int> byView;
+  for (const XmlElement* person : doc.people()) {
+    const XmlElement* holder = mapHolder(*person);
+    const std::string_view own = holder ? attrView(*holder, "GenoMap") : std::string_view();
+    ++byView[own.empty() ? std::string_view(first) : own];
+  }
   std::unordered_map<std::string, int> counts;
-  for (const XmlElement* person : doc.people()) ++counts[doc.mapOf(*person)];
+  for (const auto& [map, n] : byView) counts.emplace(std::string(map), n);
   return counts;
 }
 
@@ -442,32 +451,45 @@ int GenoDocument::objectCount(std::string_view map) const {
 }
 
 std::unordered_map<std::string, int> GenoDocument::objectCounts() const {
-  std::unordered_map<std::string, int> counts;
+  // Counted under views into the tree (this runs on every redraw of a
+  // changed document); a document has few maps, so only their names are
+  // copied at the end.
+  std::unordered_map<std::string_view, int> byView;
   const std::string first = defaultMap();
   auto mapName = [&](const XmlElement& object) {
     const XmlElement* holder = mapHolder(object);
     const std::string_view own = holder ? attrView(*holder, "GenoMap") : std::string_view();
     return own.empty() ? std::string_view(first) : own;
   };
-  // A link counts on every map that has an individual with its person's ID.
-  std::unordered_map<std::string_view, std::vector<std::string_view>> mapsOfId;
-  for (const XmlElement* ind : individuals()) {
+  // A link counts on every map that has an individual with its person's ID:
+  // almost always one, kept without a list; the rare further maps aside.
+  const std::vector<XmlElement*> people = individuals();
+  std::unordered_map<std::string_view, std::string_view> mapOfId;
+  std::unordered_map<std::string_view, std::vector<std::string_view>> moreMapsOfId;
+  mapOfId.reserve(people.size());
+  for (const XmlElement* ind : people) {
     const std::string_view map = mapName(*ind);
-    ++counts[std::string(map)];
+    ++byView[map];
     if (const std::string* id = ind->attr("ID")) {
-      std::vector<std::string_view>& maps = mapsOfId[*id];
-      if (std::find(maps.begin(), maps.end(), map) == maps.end()) maps.push_back(map);
+      const auto [at, added] = mapOfId.try_emplace(*id, map);
+      if (added || at->second == map) continue;
+      std::vector<std::string_view>& more = moreMapsOfId[*id];
+      if (std::find(more.begin(), more.end(), map) == more.end()) more.push_back(map);
     }
   }
   for (const auto& objects : {families(), labels(), shapes(), socialEntities()})
-    for (const XmlElement* e : objects) ++counts[std::string(mapName(*e))];
+    for (const XmlElement* e : objects) ++byView[mapName(*e)];
   for (const XmlElement* link : links()) {
     const std::string* ind = link->attr("Individual");
     if (!ind) continue;
-    auto found = mapsOfId.find(*ind);
-    if (found == mapsOfId.end()) continue;
-    for (std::string_view map : found->second) ++counts[std::string(map)];
+    const auto found = mapOfId.find(*ind);
+    if (found == mapOfId.end()) continue;
+    ++byView[found->second];
+    if (const auto more = moreMapsOfId.find(*ind); more != moreMapsOfId.end())
+      for (std::string_view map : more->second) ++byView[map];
   }
+  std::unordered_map<std::string, int> counts;
+  for (const auto& [map, n] : byView) counts.emplace(std::string(map), n);
   return counts;
 }
 

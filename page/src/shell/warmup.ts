@@ -14,7 +14,7 @@ import { rendererOptions } from './render';
 
 /** Generations and couples per generation of the generated family. */
 const GENERATIONS = 5;
-const COUPLES = 12;
+const COUPLES = 40;
 
 /**
  * A GEDCOM file of a few hundred people over several generations: couples
@@ -71,20 +71,40 @@ export function warmUpSteps(core: TressolindCore): { steps: (() => void)[]; stop
     doc?.delete();
     doc = undefined;
   };
+  // The import runs a few times: a function is optimized only once it has
+  // run for a while, and one small import leaves most of the import and
+  // AutoArrange unoptimized.
+  const gedcom = new TextEncoder().encode(warmUpGedcom());
+  const importAgain = (): void => {
+    doc?.delete();
+    doc = core.importGedcom(gedcom);
+  };
   const steps = [
-    () => {
-      doc = core.importGedcom(new TextEncoder().encode(warmUpGedcom()));
-    },
+    importAgain,
+    importAgain,
+    importAgain,
     () => {
       core.findProblems(doc!, localToday());
       core.statusCounts(doc!);
       doc!.summary();
     },
     () => {
+      // The People list of a new document and a search in it (the editor's
+      // own list is kept by document version; this one is not).
+      core.peopleList(doc!, '');
+      core.peopleList(doc!, 'an');
+    },
+    () => {
       const map = doc!.activeMap;
       const extent = core.mapExtent(doc!, map);
       // Without a revision: the editor's kept drawing stays as it is.
       core.renderViewPieces(doc!, map, { ...rendererOptions(), view: extent, scale: 1 }, [], undefined);
+    },
+    () => {
+      // Zoomed out to fit, as a large document opens: the low-detail drawing.
+      const map = doc!.activeMap;
+      const extent = core.mapExtent(doc!, map);
+      core.renderViewPieces(doc!, map, { ...rendererOptions(), view: extent, scale: 0.1, lowDetail: true }, [], undefined);
     },
     () => {
       const copy = core.Document.parse(doc!.toXml());
