@@ -5,6 +5,7 @@
 // editing operations, which look up IDs across the document on every call:
 // a file of ten thousand people must not cost a hundred million lookups.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -318,12 +319,19 @@ class Importer {
 }  // namespace
 
 GenoDocument importGedcom(std::string_view bytes) {
-  const GedcomTree tree = parseGedcom(decodeGedcom(bytes));
-  if (tree.records().empty()) throw Error("Not a GEDCOM file");
-  GenoDocument doc = GenoDocument::blank();
-  Importer(tree, doc).run();
-  autoArrange(doc);
-  return doc;
+  // The tree read is given back before a file without records is refused
+  // (for WebAssembly this file is built without exception cleanups).
+  std::optional<GenoDocument> doc;
+  {
+    const GedcomTree tree = parseGedcom(decodeGedcom(bytes));
+    if (!tree.records().empty()) {
+      doc.emplace(GenoDocument::blank());
+      Importer(tree, *doc).run();
+    }
+  }
+  if (!doc) throw Error("Not a GEDCOM file");
+  autoArrange(*doc);
+  return std::move(*doc);
 }
 
 }  // namespace tressolind

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "tressolind/xml.h"
+#include "xml/xml_read.h"
 
 namespace tressolind {
 
@@ -101,9 +102,22 @@ inline int hexValue(unsigned char c) {
   return -1;
 }
 
-[[noreturn]] void badCodePoint(std::string_view digits, bool hex) {
+// The first reference to a code point beyond Unicode met while decoding. It
+// is noted rather than thrown at once: the reader is built without exception
+// cleanups for WebAssembly, and a throw from the middle of its pass would
+// leave everything read so far behind. The reader and decodeEntities throw
+// it once their own memory is given back.
+struct DecodeFailure {
+  bool failed = false;
+  std::string message;
+};
+thread_local DecodeFailure decodeFailure;
+
+void badCodePoint(std::string_view digits, bool hex) {
+  if (decodeFailure.failed) return;
+  decodeFailure.failed = true;
   // Report the reference as written; the value may not fit any integer type.
-  throw Error(std::string("Invalid code point ") + (hex ? "0x" : "") + std::string(digits));
+  decodeFailure.message = std::string("Invalid code point ") + (hex ? "0x" : "") + std::string(digits);
 }
 
 // Tries to decode one reference starting at text[i] == '&'. On success appends
@@ -129,7 +143,10 @@ bool decodeOne(std::string_view text, size_t i, std::string& out, size_t& next) 
       ++j;
     }
     if (j == start || j >= n || text[j] != ';') return false;
-    if (overflow) badCodePoint(text.substr(start, j - start), hex);
+    if (overflow) {
+      badCodePoint(text.substr(start, j - start), hex);
+      return false;
+    }
     appendUtf8(out, cp);
     next = j + 1;
     return true;
@@ -233,8 +250,13 @@ bool matchTag(std::string_view text, size_t i, Tag& tag) {
 }  // namespace
 
 std::string decodeEntities(std::string_view text) {
+  decodeFailure = {};
   std::string out;
   decodeInto(text, out);
+  if (decodeFailure.failed) {
+    out = std::string();
+    throw Error(std::move(decodeFailure.message));
+  }
   return out;
 }
 
@@ -321,9 +343,8 @@ bool XmlReadReport::damaged() const {
   return mismatchedEndTags > 0 || unclosedElements > 0 || elementsAfterRoot > 0;
 }
 
-std::unique_ptr<XmlElement> parseXml(std::string_view text, XmlReadReport* report) {
-  // The tree takes a few times the text; blocks grow from the text's size.
-  xmlstore::Batch batch(text.size());
+std::unique_ptr<XmlElement> xmlread::readTree(std::string_view text, XmlReadReport* report, std::string& error) {
+  decodeFailure = {};
   std::vector<XmlNode> pending;  // children of the pseudo-root and of every open element
   std::vector<OpenElement> open;
   pending.reserve(256);
@@ -424,11 +445,16 @@ std::unique_ptr<XmlElement> parseXml(std::string_view text, XmlReadReport* repor
     closeElement(pending, open.back());
     open.pop_back();
   }
+  if (decodeFailure.failed) {
+    error = std::move(decodeFailure.message);
+    return nullptr;
+  }
   if (report) *report = seen;
   for (auto& node : pending) {
     if (node.isElement()) return node.releaseElement();
   }
-  throw Error("Empty XML");
+  error = "Empty XML";
+  return nullptr;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "tressolind/xml.h"
 
 #include "tressolind/jsformat.h"
+#include "xml/xml_read.h"
 
 #include <algorithm>
 #include <bit>
@@ -462,6 +463,15 @@ size_t XmlElement::indexOf(const XmlElement* child) const {
     if (kids[i].element() == child) return i;
   }
   return std::string::npos;
+}
+
+std::unique_ptr<XmlElement> parseXml(std::string_view text, XmlReadReport* report) {
+  // The tree takes a few times the text; blocks grow from the text's size.
+  xmlstore::Batch batch(text.size());
+  std::string error;
+  std::unique_ptr<XmlElement> root = xmlread::readTree(text, report, error);
+  if (!root) throw Error(error);
+  return root;
 }
 
 std::unique_ptr<XmlElement> XmlElement::clone() const {

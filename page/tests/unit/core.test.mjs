@@ -81,6 +81,10 @@ describe('failures', () => {
     for (let i = 0; i < 20000; i++) {
       assert.throws(() => core.Document.parse('x'.repeat(2048)));
     }
+    for (let i = 0; i < 5000; i++) {
+      assert.throws(() => core.Document.parse(`<a>${'y'.repeat(2048)}&#x110000;</a>`), /Invalid code point 0x110000/);
+      assert.throws(() => core.importGedcom(junk), /Not a GEDCOM file/);
+    }
     assert.equal(core.HEAPU8.length, before, 'memory grew while failing');
     const doc = core.Document.parse(FAMILY_XML);
     assert.equal(doc.displayName('ind1'), 'Анна Smith');
