@@ -264,6 +264,15 @@ class GenogramRenderer {
     std::vector<const XmlElement*> households, shapes, entities, labels, families, individuals, specials, ink;
   };
   std::optional<DrawingOrder> order_;
+  // The families, relationship lines and people of the last drawing, in
+  // drawing order, and the view they were found for (all of them unculled).
+  struct Visible {
+    bool culled = false;
+    ViewRect view;
+    std::vector<const XmlElement*> families, social, emotional, individuals;
+  };
+  std::optional<Visible> visible_;
+  const Visible& visible();
   // A kept renderer remembers the markup of the people, families and
   // relationship lines it drew, with the selection state each was drawn in:
   // after a selection change or a pan only what looks different is drawn

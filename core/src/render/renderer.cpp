@@ -538,6 +538,32 @@ void GenogramRenderer::drawKept(const XmlElement& element, bool family, Draw dra
   entry.markup.assign(out, start, length);
 }
 
+const GenogramRenderer::Visible& GenogramRenderer::visible() {
+  const DrawingOrder& order = drawingOrder();
+  const bool cull = culling();
+  // What meets the view stays the same while the view does (an object's
+  // bounds do not change with the scale): a change of selection need not
+  // test every object of a large map again.
+  if (visible_ && visible_->culled == cull &&
+      (!cull || (visible_->view.left == opts.view->left && visible_->view.top == opts.view->top &&
+                 visible_->view.right == opts.view->right && visible_->view.bottom == opts.view->bottom)))
+    return *visible_;
+  Visible v;
+  v.culled = cull;
+  if (cull) v.view = *opts.view;
+  for (const XmlElement* e : order.families)
+    if (!cull || familyMeetsView(*e)) v.families.push_back(e);
+  for (const XmlElement* e : doc.socialRel())
+    if (!cull || relationshipMeetsView(*e)) v.social.push_back(e);
+  if (!opts.hideEmotional)
+    for (const XmlElement* e : doc.emotional())
+      if (!cull || relationshipMeetsView(*e)) v.emotional.push_back(e);
+  for (const XmlElement* e : order.individuals)
+    if (!cull || individualMeetsView(*e)) v.individuals.push_back(e);
+  visible_ = std::move(v);
+  return *visible_;
+}
+
 void GenogramRenderer::renderInto(std::string& buffer) {
   // The drawing is built in `out`; the caller's buffer lends it its memory.
   out.swap(buffer);
@@ -553,18 +579,11 @@ void GenogramRenderer::renderInto(std::string& buffer) {
   // People, families and relationship lines are what a large map is made of:
   // with a view, those whose drawing cannot reach it are left out. The other
   // kinds are few and always drawn.
-  const bool cull = culling();
-  for (const XmlElement* e : order.families)
-    if (!cull || familyMeetsView(*e)) drawKept(*e, true, [&] { drawFamily(*e); });
-
-  for (const XmlElement* e : doc.socialRel())
-    if (!cull || relationshipMeetsView(*e)) drawKept(*e, false, [&] { drawSocialRelationship(*e); });
-  if (!opts.hideEmotional)
-    for (const XmlElement* e : doc.emotional())
-      if (!cull || relationshipMeetsView(*e)) drawKept(*e, false, [&] { drawEmotionalRelationship(*e); });
-
-  for (const XmlElement* e : order.individuals)
-    if (!cull || individualMeetsView(*e)) drawKept(*e, false, [&] { drawIndividual(*e); });
+  const Visible& seen = visible();
+  for (const XmlElement* e : seen.families) drawKept(*e, true, [&] { drawFamily(*e); });
+  for (const XmlElement* e : seen.social) drawKept(*e, false, [&] { drawSocialRelationship(*e); });
+  for (const XmlElement* e : seen.emotional) drawKept(*e, false, [&] { drawEmotionalRelationship(*e); });
+  for (const XmlElement* e : seen.individuals) drawKept(*e, false, [&] { drawIndividual(*e); });
 
   for (const XmlElement* e : order.specials) drawSpecialSymbol(*e);
   for (const XmlElement* e : order.ink) drawShape(*e);
