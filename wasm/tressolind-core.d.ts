@@ -224,8 +224,9 @@ declare module 'tressolind-core' {
     renderViewPieces(doc: Document, map: string, options: RenderOptions | null, selection: string[] | null, revision?: number): DrawnPieces;
     /**
      * The object of the editor's last low-detail drawing (one drawn with a
-     * revision) that is topmost at a world point (y downwards), or ''. Objects drawn with their own markup are
-     * found in the page instead. `lineWidth`: the width of a line's hit area.
+     * revision) that is topmost at a world point (y downwards), or ''.
+     * Objects drawn with their own markup are found in the page instead.
+     * `lineWidth`: the width of a line's hit area.
      */
     drawnObjectAt(x: number, y: number, lineWidth: number): string;
     /** Identifiers of the objects drawn on a GenoMap with one of the kind classes `fam`, `ind`, `ink`, in drawing order. */

@@ -40,6 +40,7 @@ struct ViewRect {
   bool meets(const ViewRect& other) const {
     return left <= other.right && other.left <= right && top <= other.bottom && other.top <= bottom;
   }
+  bool operator==(const ViewRect&) const = default;
 };
 
 // Text drawn smaller than this on screen (in pixels) cannot be read and is
@@ -265,7 +266,8 @@ class GenogramRenderer {
   };
   std::optional<DrawingOrder> order_;
   // The families, relationship lines and people of the last drawing, in
-  // drawing order, and the view they were found for (all of them unculled).
+  // drawing order, and the view they were found for (all of them when the
+  // drawing has no view).
   struct Visible {
     bool culled = false;
     ViewRect view;

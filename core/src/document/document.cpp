@@ -47,6 +47,21 @@ const XmlElement* mapHolder(const XmlElement& object) {
   return firstChild(&object, "Position");
 }
 
+// The map an object names itself (a view into the tree), or empty: then it
+// lies on the first map.
+std::string_view ownMap(const XmlElement& object) {
+  const XmlElement* holder = mapHolder(object);
+  return holder ? attrView(*holder, "GenoMap") : std::string_view();
+}
+
+// Counts kept under views into the tree, with their map names copied: a
+// document has few maps.
+std::unordered_map<std::string, int> countsByName(const std::unordered_map<std::string_view, int>& byView) {
+  std::unordered_map<std::string, int> counts;
+  for (const auto& [map, n] : byView) counts.emplace(std::string(map), n);
+  return counts;
+}
+
 // Calls fn(holder) for every element that carries an object's map name.
 template <typename Fn>
 void forEachMapHolder(XmlElement& root, Fn fn) {
@@ -84,18 +99,13 @@ DocumentCounts documentCounts(const GenoDocument& doc) {
 }
 
 std::unordered_map<std::string, int> peopleByMap(const GenoDocument& doc) {
-  // Counted under views into the tree; a document has few maps, so only
-  // their names are copied at the end.
   const std::string first = doc.defaultMap();
   std::unordered_map<std::string_view, int> byView;
   for (const XmlElement* person : doc.people()) {
-    const XmlElement* holder = mapHolder(*person);
-    const std::string_view own = holder ? attrView(*holder, "GenoMap") : std::string_view();
+    const std::string_view own = ownMap(*person);
     ++byView[own.empty() ? std::string_view(first) : own];
   }
-  std::unordered_map<std::string, int> counts;
-  for (const auto& [map, n] : byView) counts.emplace(std::string(map), n);
-  return counts;
+  return countsByName(byView);
 }
 
 GenoDocument GenoDocument::parse(std::string_view xml, XmlReadReport& report) {
@@ -185,23 +195,15 @@ void GenoDocument::setActiveMap(std::string_view name) {
 }
 
 std::string GenoDocument::mapOf(const XmlElement& object) const {
-  const XmlElement* holder = mapHolder(object);
-  if (holder) {
-    std::string_view map = attrView(*holder, "GenoMap");
-    if (!map.empty()) return std::string(map);
-  }
-  return defaultMap();
+  const std::string_view own = ownMap(object);
+  return own.empty() ? defaultMap() : std::string(own);
 }
 
 bool GenoDocument::onMap(const XmlElement& object) const { return onMap(object, activeMap()); }
 
 bool GenoDocument::onMap(const XmlElement& object, std::string_view map) const {
-  const XmlElement* holder = mapHolder(object);
-  if (holder) {
-    std::string_view own = attrView(*holder, "GenoMap");
-    if (!own.empty()) return own == map;
-  }
-  return firstMapName(*root_) == map;
+  const std::string_view own = ownMap(object);
+  return (own.empty() ? firstMapName(*root_) : own) == map;
 }
 
 void GenoDocument::rebaseMapsAfterReorder(std::string_view oldFirstMap) {
@@ -451,14 +453,12 @@ int GenoDocument::objectCount(std::string_view map) const {
 }
 
 std::unordered_map<std::string, int> GenoDocument::objectCounts() const {
-  // Counted under views into the tree (this runs on every redraw of a
-  // changed document); a document has few maps, so only their names are
-  // copied at the end.
+  // Counted under views into the tree: this runs on every redraw of a
+  // changed document.
   std::unordered_map<std::string_view, int> byView;
   const std::string first = defaultMap();
   auto mapName = [&](const XmlElement& object) {
-    const XmlElement* holder = mapHolder(object);
-    const std::string_view own = holder ? attrView(*holder, "GenoMap") : std::string_view();
+    const std::string_view own = ownMap(object);
     return own.empty() ? std::string_view(first) : own;
   };
   // A link counts on every map that has an individual with its person's ID:
@@ -488,9 +488,7 @@ std::unordered_map<std::string, int> GenoDocument::objectCounts() const {
     if (const auto more = moreMapsOfId.find(*ind); more != moreMapsOfId.end())
       for (std::string_view map : more->second) ++byView[map];
   }
-  std::unordered_map<std::string, int> counts;
-  for (const auto& [map, n] : byView) counts.emplace(std::string(map), n);
-  return counts;
+  return countsByName(byView);
 }
 
 void GenoDocument::updateTwins() { updateTwins(activeMap()); }

@@ -26,10 +26,6 @@ using svgtags::attrOf;
 using svgtags::eachStartTag;
 using svgtags::Tag;
 
-}  // namespace
-
-namespace {
-
 // Removes the hit areas from markup in place: what is kept moves towards the
 // front, never past what has been read (a drawing of a large map is a hundred
 // megabytes, not worth a second copy).

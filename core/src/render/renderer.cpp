@@ -544,10 +544,7 @@ const GenogramRenderer::Visible& GenogramRenderer::visible() {
   // What meets the view stays the same while the view does (an object's
   // bounds do not change with the scale): a change of selection need not
   // test every object of a large map again.
-  if (visible_ && visible_->culled == cull &&
-      (!cull || (visible_->view.left == opts.view->left && visible_->view.top == opts.view->top &&
-                 visible_->view.right == opts.view->right && visible_->view.bottom == opts.view->bottom)))
-    return *visible_;
+  if (visible_ && visible_->culled == cull && (!cull || visible_->view == *opts.view)) return *visible_;
   Visible v;
   v.culled = cull;
   if (cull) v.view = *opts.view;

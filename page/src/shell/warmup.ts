@@ -79,6 +79,13 @@ export function warmUpSteps(core: TressolindCore): { steps: (() => void)[]; stop
     doc?.delete();
     doc = core.importGedcom(gedcom);
   };
+  // The whole map drawn as the editor draws it. Without a revision: the
+  // editor's kept drawing stays as it is.
+  const drawWhole = (options: { scale: number; lowDetail?: boolean }): void => {
+    const map = doc!.activeMap;
+    const view = core.mapExtent(doc!, map);
+    core.renderViewPieces(doc!, map, { ...rendererOptions(), view, ...options }, [], undefined);
+  };
   const steps = [
     importAgain,
     importAgain,
@@ -94,18 +101,9 @@ export function warmUpSteps(core: TressolindCore): { steps: (() => void)[]; stop
       core.peopleList(doc!, '');
       core.peopleList(doc!, 'an');
     },
-    () => {
-      const map = doc!.activeMap;
-      const extent = core.mapExtent(doc!, map);
-      // Without a revision: the editor's kept drawing stays as it is.
-      core.renderViewPieces(doc!, map, { ...rendererOptions(), view: extent, scale: 1 }, [], undefined);
-    },
-    () => {
-      // Zoomed out to fit, as a large document opens: the low-detail drawing.
-      const map = doc!.activeMap;
-      const extent = core.mapExtent(doc!, map);
-      core.renderViewPieces(doc!, map, { ...rendererOptions(), view: extent, scale: 0.1, lowDetail: true }, [], undefined);
-    },
+    () => drawWhole({ scale: 1 }),
+    // Zoomed out to fit, as a large document opens: the low-detail drawing.
+    () => drawWhole({ scale: 0.1, lowDetail: true }),
     () => {
       const copy = core.Document.parse(doc!.toXml());
       copy.delete();
