@@ -257,5 +257,43 @@ TEST(EditingMove, EveryPointOfOtherObjectsMoves) {
   EXPECT_EQ(pathText(d.households().front(), "Objects"), "a, b");
 }
 
+// A drag shows every step on one copy of the document: each step's move is
+// undone exactly before the next, and the objects it changed are known.
+TEST(EditingMove, KeptPositionsPutTheDocumentBackExactly) {
+  const std::string others =
+      "<Labels><Label><Position Width=\"80\">10,20</Position></Label></Labels>"
+      "<Twins><Twin ID=\"t\"><Position>130</Position></Twin></Twins>";
+  struct Case {
+    const char* name;
+    std::vector<std::string> ids;
+    const char* changed;  // IDs (or tags) of the objects changed, in order
+  };
+  const Case cases[] = {
+      {"a parent drags the couple line", {"a"}, "a f"},
+      {"the couple line alone slides", {"f"}, "f"},
+      {"family with its parents", {"a", "b", "f"}, "a b f"},
+      {"a child leaves the line alone", {"c"}, "c"},
+      {"label and twin", {"Labels#0", "t"}, "Label t"},
+  };
+  for (const Case& c : cases) {
+    GenoDocument d = doc(coupleFixture() + others);
+    const std::string before = d.toXml();
+    MovedPositions moved;
+    // Two steps of one drag, the second from where the first left off.
+    moveObjects(d, c.ids, 25, -15, &moved);
+    moveObjects(d, c.ids, 40, -35, &moved);
+    std::string changed;
+    for (const XmlElement* e : moved.elements()) {
+      const std::string id = e->attrOr("ID");
+      changed += (changed.empty() ? "" : " ") + (id.empty() ? e->tag.str() : id);
+    }
+    EXPECT_EQ(changed, c.changed) << c.name;
+    EXPECT_NE(d.toXml(), before) << c.name;
+    restorePositions(moved);
+    EXPECT_EQ(d.toXml(), before) << c.name;
+    EXPECT_TRUE(moved.before.empty()) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tressolind

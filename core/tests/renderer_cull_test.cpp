@@ -6,13 +6,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tressolind/container.h"
+#include "tressolind/editing.h"
 #include "tressolind/extents.h"
+#include "tressolind/native/zlib_codec.h"
 #include "tressolind/renderer.h"
 #include "tressolind/synth.h"
 
@@ -378,6 +384,128 @@ TEST(RendererCull, KeptRendererDrawsAsAFreshOne) {
     std::string buffer;
     kept.renderInto(buffer);
     EXPECT_EQ(buffer, GenogramRenderer(doc, map, step.selection, fresh).render());
+  }
+}
+
+// A kept renderer told which objects a move changed draws exactly as a fresh
+// renderer of the moved document: on a generated tree and on real documents
+// (hyperlink copies, twins, routed relationship lines, many maps), for moves of
+// people, couple lines and everything else, whole and in view, and for the
+// move put back.
+TEST(RendererCull, KeptRendererFollowsMovesAsAFreshOne) {
+  std::vector<std::pair<std::string, GenoDocument>> docs;
+  docs.emplace_back("generated", synthesizeDocument(300, 7));
+  // Twins, a child line with a bend, and relationship lines between people.
+  docs.emplace_back(
+      "twins and bends",
+      docOf("<Individuals>" + person("a", 0, 0) + person("b", 200, 0) + person("c", 40, -200) + person("d", 160, -200) +
+            person("e", 400, -200) + "</Individuals>"
+            "<Families><Family ID=\"f\"><Position>100,-60<Top><Left>0,-60</Left><Right>200,-60</Right></Top>"
+            "</Position></Family></Families>"
+            "<PedigreeLinks><PedigreeLink PedigreeLink=\"Parent\" Family=\"f\" Individual=\"a\"/>"
+            "<PedigreeLink PedigreeLink=\"Parent\" Family=\"f\" Individual=\"b\"/>"
+            "<PedigreeLink PedigreeLink=\"Biological\" Family=\"f\" Individual=\"c\" Twin=\"t\"/>"
+            "<PedigreeLink PedigreeLink=\"Biological\" Family=\"f\" Individual=\"d\" Twin=\"t\"/>"
+            "<PedigreeLink PedigreeLink=\"Biological\" Family=\"f\" Individual=\"e\">"
+            "<Position><Points>300,-100</Points></Position></PedigreeLink></PedigreeLinks>"
+            "<Twins><Twin ID=\"t\" TwinLink=\"Identical\"><Position>100</Position></Twin></Twins>"
+            "<EmotionalRelationships><EmotionalRelationship ID=\"r\" Entity1=\"a\" Entity2=\"e\">"
+            "<Relationship>Hostile</Relationship></EmotionalRelationship></EmotionalRelationships>"));
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fs::path(TRESSOLIND_CORPUS) / "genopro", ec)) {
+    if (entry.path().extension() != ".gno") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    docs.emplace_back(entry.path().filename().string(), GenoDocument::parse(readContainer(bytes.str(), zlibInflateRaw)));
+  }
+  RenderOptions base;
+  base.today = "20240601";
+  base.ascii = true;
+  uint32_t seed = 12345;
+  auto pick = [&](size_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<size_t>(seed >> 8) % n;
+  };
+  for (auto& [name, doc] : docs) {
+    const std::vector<XmlElement*> maps = doc.genoMaps();
+    for (size_t m = 0; m < std::min<size_t>(maps.size(), 4); ++m) {
+      const std::string map = maps[m]->attrOr("Name");
+      const std::vector<std::string> people = drawnObjectIds(doc, map, {"ind"});
+      const std::vector<std::string> families = drawnObjectIds(doc, map, {"fam"});
+      if (people.empty()) continue;
+      const std::set<std::string> onThisMap(people.begin(), people.end());
+      // People by what hangs on them: child lines, couple lines, relationship lines.
+      std::vector<std::string> children, parents, ends, others;
+      for (const XmlElement* link : doc.links()) {
+        const std::string who = link->attrOr("Individual");
+        if (!onThisMap.count(who)) continue;
+        (link->attrOr("PedigreeLink") == "Parent" ? parents : children).push_back(who);
+        // Child lines with bends of their own: the others that move at all.
+        if (findPath(link, "Position/Points")) others.push_back(objectIdentifier(doc, *link));
+      }
+      for (const auto& list : {doc.emotional(), doc.socialRel()})
+        for (const XmlElement* rel : list) {
+          for (const char* end : {"Entity1", "Entity2"})
+            if (onThisMap.count(rel->attrOr(end))) ends.push_back(rel->attrOr(end));
+          if (doc.onMap(*rel, map)) others.push_back(objectIdentifier(doc, *rel));
+        }
+      for (const auto& list : {doc.twins(), doc.labels()})
+        for (const XmlElement* e : list) others.push_back(objectIdentifier(doc, *e));
+      // Taken in turn, so that every kind is moved on a small document.
+      size_t nextOther = 0;
+      auto another = [&] { return others.empty() ? people[pick(people.size())] : others[nextOther++ % others.size()]; };
+      auto any = [&](const std::vector<std::string>& from) { return from.empty() ? people[pick(people.size())] : from[pick(from.size())]; };
+      const Extent e = mapExtent(doc, map);
+      const ViewRect middle{e.x + e.w / 4, e.y + e.h / 4, e.x + e.w * 3 / 4, e.y + e.h * 3 / 4};
+      RenderOptions first = base;
+      first.scale = 1;
+      GenogramRenderer kept(doc, map, {}, first);
+      kept.setSelection({});
+      std::string buffer;
+      kept.renderInto(buffer);
+      for (int step = 0; step < 12; ++step) {
+        std::vector<std::vector<std::string>> choices{{any(children)}, {any(parents), any(families)}, {any(families)},
+                                                      {any(ends)}, {any(people), another()}, {another()}};
+        const std::vector<std::string> ids = choices[static_cast<size_t>(step) % choices.size()];
+        double dx = static_cast<double>(pick(400)) - 200, dy = static_cast<double>(pick(300)) - 150;
+        if (step == 11) {
+          // From wherever it is into the middle of the view.
+          const Point at = doc.pos(*doc.byId(ids.front()));
+          dx = (middle.left + middle.right) / 2 - at.x;
+          dy = -(middle.top + middle.bottom) / 2 - at.y;
+        }
+        MovedPositions moved;
+        moveObjects(doc, ids, dx, dy, &moved);
+        std::vector<const XmlElement*> changed = moved.elements();
+        kept.positionsChanged(changed);
+        // Every other step is put back, as a drag's next step does first.
+        const bool putBack = step % 2 == 0;
+        for (int drawing = 0; drawing < (putBack ? 2 : 1); ++drawing) {
+          if (drawing == 1) {
+            restorePositions(moved);
+            kept.positionsChanged(changed);
+          }
+          // Each step begins with the view the step before ended with, as an
+          // edit keeps the view.
+          std::vector<std::optional<ViewRect>> views{middle, std::nullopt};
+          if ((step + drawing) % 2 == 1) std::swap(views[0], views[1]);
+          for (const std::optional<ViewRect>& view : views) {
+            SCOPED_TRACE(name + ", map " + map + ", step " + std::to_string(step) + (drawing ? ", put back" : "") +
+                         (view ? ", in view" : ", whole"));
+            // One scale throughout: a change of text size would start the kept markup over.
+            kept.setView(view, 1);
+            kept.setSelection(ids);
+            kept.renderInto(buffer);
+            RenderOptions fresh = base;
+            fresh.view = view;
+            fresh.scale = 1;
+            ASSERT_EQ(buffer, GenogramRenderer(doc, map, ids, fresh).render());
+          }
+        }
+      }
+    }
   }
 }
 

@@ -155,7 +155,20 @@ void deleteObjects(GenoDocument& doc, const std::vector<std::string>& ids);
 // lines: a selected family whose parents stay behind moves vertically between
 // its parents and children; an unselected family follows its moved parents
 // sideways.
-void moveObjects(GenoDocument& doc, const std::vector<std::string>& ids, double dx, double dy);
+//
+// With `moved`, the Position of every object the move changes is kept there
+// as it stood before (once per object, also across several moves), so that
+// restorePositions can put the document back exactly: a drag shows each step
+// on one copy of the document instead of copying it again.
+struct MovedPositions {
+  std::vector<std::pair<XmlElement*, std::unique_ptr<XmlElement>>> before;  // null: it had no Position
+  // The objects changed, in the order first changed.
+  std::vector<const XmlElement*> elements() const;
+};
+void moveObjects(GenoDocument& doc, const std::vector<std::string>& ids, double dx, double dy,
+                 MovedPositions* moved = nullptr);
+// Puts back the positions kept in `moved` and empties it.
+void restorePositions(MovedPositions& moved);
 
 // ---- Changing people ---------------------------------------------------------------
 

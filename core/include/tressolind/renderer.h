@@ -154,6 +154,12 @@ class GenogramRenderer {
   void setSelection(const std::vector<std::string>& selection);
   void setView(std::optional<ViewRect> view, double scale);
   void setPictures(std::function<std::string(const std::string&)> pictures);
+  // The document has changed since the last drawing, but only in the
+  // Position of these objects (a move): their geometry, the bounds and kept
+  // markup of what is drawn from them (the families of moved people, twins
+  // and child lines, the relationship lines ending at them) are worked out
+  // again, and everything else is kept.
+  void positionsChanged(const std::vector<const XmlElement*>& moved);
 
   std::string personKind(const XmlElement& individual) const;
   bool inside(std::string_view id, Point canvasPoint) const;
@@ -274,6 +280,8 @@ class GenogramRenderer {
     std::vector<const XmlElement*> families, social, emotional, individuals;
   };
   std::optional<Visible> visible_;
+  // Relationship lines by the ID at either end, gathered on the first move.
+  std::optional<std::unordered_map<std::string_view, std::vector<const XmlElement*>>> relationshipsByEnd_;
   const Visible& visible();
   // A kept renderer remembers the markup of the people, families and
   // relationship lines it drew, with the selection state each was drawn in:

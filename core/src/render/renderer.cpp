@@ -497,6 +497,56 @@ void GenogramRenderer::setPictures(std::function<std::string(const std::string&)
   if (opts.pictureMode) forgetMarkup();
 }
 
+void GenogramRenderer::positionsChanged(const std::vector<const XmlElement*>& moved) {
+  if (!relationshipsByEnd_) {
+    auto& byEnd = relationshipsByEnd_.emplace();
+    for (const auto& list : {doc.emotional(), doc.socialRel()})
+      for (const XmlElement* rel : list)
+        for (const char* end : {"Entity1", "Entity2"})
+          if (const std::string* id = rel->attr(end); id && !id->empty()) byEnd[*id].push_back(rel);
+  }
+  std::unordered_set<const XmlElement*> redraw;
+  auto family = [&](std::string_view id) {
+    auto it = elementsById.find(id);
+    if (it != elementsById.end() && it->second->tag == "Family") redraw.insert(it->second);
+  };
+  for (const XmlElement* e : moved) {
+    redraw.insert(e);
+    reach_.erase(e);
+    const std::string* idAttr = e->attr("ID");
+    const std::string_view id = idAttr ? std::string_view(*idAttr) : std::string_view();
+    if (e->tag == "Individual") {
+      // The geometry lines attach to, when this person is the one they take.
+      auto g = ind.find(id.empty() ? idOf(*e) : std::string(id));
+      if (g != ind.end() && g->second.element == e) g->second = geometryOf(*e);
+      // The families it is a partner or a child in draw lines to it.
+      if (auto links = id.empty() ? linksByIndividual.end() : linksByIndividual.find(id); links != linksByIndividual.end())
+        for (const XmlElement* link : links->second)
+          if (const std::string* f = link->attr("Family")) family(*f);
+    } else if (e->tag == "Twin" && !id.empty()) {
+      // Twins are drawn by the family of the children they join.
+      for (const auto& [f, links] : linksByFamily)
+        for (const XmlElement* link : links)
+          if (const std::string* twin = link->attr("Twin"); twin && *twin == id) family(f);
+    } else if (e->tag == "PedigreeLink") {
+      // A child line's bends belong to its family's drawing.
+      if (const std::string* f = e->attr("Family")) family(*f);
+    }
+    if (!id.empty())
+      if (auto rels = relationshipsByEnd_->find(id); rels != relationshipsByEnd_->end())
+        redraw.insert(rels->second.begin(), rels->second.end());
+  }
+  for (const XmlElement* e : redraw) {
+    bounds_.erase(e);
+    if (auto k = kept_.find(e); k != kept_.end()) {
+      keptBytes_ -= std::min(keptBytes_, k->second.markup.size());
+      kept_.erase(k);
+    }
+  }
+  visible_.reset();
+  lastGeometry_ = nullptr;
+}
+
 void GenogramRenderer::forgetMarkup() {
   kept_.clear();
   keptBytes_ = 0;
