@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "binding_support.h"
+#include "tressolind/editing.h"
 #include "tressolind/export_picture.h"
 #include "tressolind/extents.h"
 #include "tressolind/line_styles.h"
 #include "tressolind/low_detail.h"
 #include "tressolind/renderer.h"
 #include "tressolind/symbol_tables.h"
+#include "tressolind/undo_journal.h"
 
 using emscripten::val;
 using namespace tressolind;
@@ -113,10 +115,17 @@ struct KeptRenderer {
   std::unique_ptr<GenogramRenderer> renderer;
 };
 
-// The editor's drawing, written into the buffer the core keeps between drawings.
-const std::string& drawView(const GenoDocument& doc, std::string map, val options, val selection, val revision) {
-  static std::string buffer;
+// The editor's kept drawing.
+KeptRenderer& editorKept() {
   static KeptRenderer kept;
+  return kept;
+}
+
+// A drawing written into the buffer the core keeps between drawings, by the
+// renderer `kept` holds when it can serve.
+const std::string& drawView(KeptRenderer& kept, const GenoDocument& doc, std::string map, val options, val selection,
+                            val revision) {
+  static std::string buffer;
   RenderOptions o = optionsFrom(std::move(options));
   o.ascii = true;
   const bool keep = revision.isNumber();
@@ -151,6 +160,11 @@ const std::string& drawView(const GenoDocument& doc, std::string map, val option
   return buffer;
 }
 
+// The editor's drawing.
+const std::string& drawView(const GenoDocument& doc, std::string map, val options, val selection, val revision) {
+  return drawView(editorKept(), doc, std::move(map), std::move(options), std::move(selection), std::move(revision));
+}
+
 val renderViewKept(const GenoDocument& doc, std::string map, val options, val selection, val revision) {
   return guarded([&] {
     return tressolind::wasm::toText(drawView(doc, std::move(map), std::move(options), std::move(selection),
@@ -166,46 +180,121 @@ val renderViewKept(const GenoDocument& doc, std::string map, val options, val se
 // page finds merged objects under the pointer through it.
 LowDetailDrawing lowDetail;
 
-val renderViewPieces(const GenoDocument& doc, std::string map, val options, val selection, val revision) {
+// {bytes, pieces} of a drawing; `merged` takes the low-detail drawing when
+// `options` ask for one at a scale that has it.
+val piecesOf(const std::string& full, const val& options, LowDetailDrawing& merged) {
   static std::vector<uint32_t> words;
+  const bool editor = !options.isUndefined() && !options.isNull() && flagOf(options, "lowDetail");
+  const double scale = editor && options["scale"].isNumber() ? options["scale"].as<double>() : 0;
+  const std::string* drawn = &full;
+  if (editor) {
+    if (scale > 0 && scale <= kLowDetailScale && lowDetailDrawing(full, scale, merged)) {
+      drawn = &merged.markup;
+    } else {
+      merged = LowDetailDrawing{};
+    }
+  }
+  val out = val::object();
+  out.set("bytes", val(emscripten::typed_memory_view(drawn->size(), reinterpret_cast<const unsigned char*>(drawn->data()))));
+  const auto pieces = drawingPieces(*drawn);
+  if (!pieces) {
+    out.set("pieces", val::null());
+    return out;
+  }
+  words.clear();
+  words.reserve(pieces->size() * 4);
+  for (const DrawingPiece& p : *pieces) {
+    words.push_back(p.start);
+    words.push_back(p.length);
+    words.push_back(static_cast<uint32_t>(p.hash));
+    words.push_back(static_cast<uint32_t>(p.hash >> 32));
+  }
+  out.set("pieces", val(emscripten::typed_memory_view(words.size(), words.data())).call<val>("slice"));
+  return out;
+}
+
+val renderViewPieces(const GenoDocument& doc, std::string map, val options, val selection, val revision) {
   return guarded([&] {
-    // The editor's own drawing asks for low detail; only its hit areas are kept.
-    const bool editor = !options.isUndefined() && !options.isNull() && flagOf(options, "lowDetail");
-    const double scale = editor && options["scale"].isNumber() ? options["scale"].as<double>() : 0;
     // Only the editor's kept drawing (one with a revision) is what the pointer
     // is over; another low-detail drawing (the page readying its code) leaves
     // those hit areas alone.
     static LowDetailDrawing other;
     LowDetailDrawing& merged = revision.isNumber() ? lowDetail : other;
-    const std::string& full =
-        drawView(doc, std::move(map), std::move(options), std::move(selection), std::move(revision));
-    const std::string* drawn = &full;
-    if (editor) {
-      if (scale > 0 && scale <= kLowDetailScale && lowDetailDrawing(full, scale, merged)) {
-        drawn = &merged.markup;
-      } else {
-        merged = LowDetailDrawing{};
-      }
-    }
-    val out = val::object();
-    out.set("bytes", val(emscripten::typed_memory_view(drawn->size(), reinterpret_cast<const unsigned char*>(drawn->data()))));
-    const auto pieces = drawingPieces(*drawn);
-    if (!pieces) {
-      out.set("pieces", val::null());
-      return out;
-    }
-    words.clear();
-    words.reserve(pieces->size() * 4);
-    for (const DrawingPiece& p : *pieces) {
-      words.push_back(p.start);
-      words.push_back(p.length);
-      words.push_back(static_cast<uint32_t>(p.hash));
-      words.push_back(static_cast<uint32_t>(p.hash >> 32));
-    }
-    out.set("pieces", val(emscripten::typed_memory_view(words.size(), words.data())).call<val>("slice"));
-    return out;
+    const std::string& full = drawView(doc, std::move(map), options, std::move(selection), std::move(revision));
+    return piecesOf(full, options, merged);
   });
 }
+
+// A move of the editor's document (as moveObjects). When the editor's kept
+// drawing shows the document as it stood (revision `drawn`), it is told what
+// moved and serves revision `next`, the one the change is drawn with, so the
+// drawing after a move does not start over on a large map.
+void moveObjectsKeepingDrawing(GenoDocument& doc, val ids, double dx, double dy, double drawn, double next) {
+  guarded([&] {
+    KeptRenderer& kept = editorKept();
+    const bool carry = kept.renderer && kept.doc == &doc && kept.revision == drawn;
+    MovedPositions moved;
+    moveObjects(doc, tressolind::wasm::toStrings(ids), dx, dy, &moved);
+    if (!carry) return;
+    kept.renderer->positionsChanged(moved.elements());
+    kept.revision = next;
+  });
+}
+
+// After an undo or redo: when it only moved objects (each kept its element)
+// and the editor's kept drawing shows the document as it stood (revision
+// `drawn`), the drawing is told what moved and serves revision `next`.
+// Whether the step only moved objects.
+bool keepDrawingAfterStep(const UndoJournal& journal, const GenoDocument& doc, double drawn, double next) {
+  return guarded([&] {
+    const PositionMoves& moves = journal.lastMoves();
+    if (!moves.only) return false;
+    KeptRenderer& kept = editorKept();
+    if (kept.renderer && kept.doc == &doc && kept.revision == drawn) {
+      kept.renderer->positionsChanged(moves.objects);
+      kept.revision = next;
+    }
+    return true;
+  });
+}
+
+// A drag's move shown as it goes: one copy of the document, moved for each
+// step and put back before the next, and drawn by a renderer kept for the
+// whole drag that is told what moved (copying and drawing a large document
+// afresh for every pointer step would make the drag stutter).
+class MovePreview {
+ public:
+  explicit MovePreview(const GenoDocument& doc) : doc_(doc.root().clone()) {}
+
+  void move(val ids, double dx, double dy) {
+    guarded([&] {
+      try {
+        std::vector<const XmlElement*> changed = moved_.elements();
+        restorePositions(moved_);
+        moveObjects(doc_, tressolind::wasm::toStrings(ids), dx, dy, &moved_);
+        for (const XmlElement* e : moved_.elements()) changed.push_back(e);
+        if (kept_.renderer) kept_.renderer->positionsChanged(changed);
+      } catch (...) {
+        kept_.renderer.reset();
+        throw;
+      }
+    });
+  }
+
+  // The copy as it now stands, drawn as renderViewPieces draws.
+  val draw(std::string map, val options, val selection) {
+    return guarded([&] {
+      const std::string& full = drawView(kept_, doc_, std::move(map), options, std::move(selection), val(0.0));
+      return piecesOf(full, options, merged_);
+    });
+  }
+
+ private:
+  GenoDocument doc_;
+  MovedPositions moved_;
+  KeptRenderer kept_;
+  LowDetailDrawing merged_;
+};
 
 std::string drawnObjectAt(double x, double y, double lineWidth) {
   return std::string(lowDetailObjectAt(lowDetail, x, y, lineWidth));
@@ -352,6 +441,12 @@ EMSCRIPTEN_BINDINGS(tressolind_render) {
   function("renderView", &renderViewKept);
   function("renderViewPieces", &renderViewPiecesOf);
   function("renderViewPieces", &renderViewPieces);
+  function("moveObjectsKeepingDrawing", &moveObjectsKeepingDrawing);
+  function("keepDrawingAfterStep", &keepDrawingAfterStep);
+  emscripten::class_<MovePreview>("MovePreview")
+      .constructor<const GenoDocument&>()
+      .function("move", &MovePreview::move)
+      .function("draw", &MovePreview::draw);
   function("drawnObjectIds", &drawnObjectIdsOf);
   function("drawnObjectAt", &drawnObjectAt);
   function("inkStrokesInBox", &inkStrokesInBoxOf);

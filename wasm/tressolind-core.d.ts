@@ -223,6 +223,20 @@ declare module 'tressolind-core' {
      */
     renderViewPieces(doc: Document, map: string, options: RenderOptions | null, selection: string[] | null, revision?: number): DrawnPieces;
     /**
+     * moveObjects, after which the editor's kept drawing, when it shows the
+     * document at revision `drawn`, is told what moved and serves revision
+     * `next` (the one the change is drawn with) without starting over.
+     */
+    moveObjectsKeepingDrawing(doc: Document, ids: string[], dx: number, dy: number, drawn: number, next: number): void;
+    /**
+     * After journal.undo or redo: whether the step only moved objects; if so,
+     * the editor's kept drawing of `doc` at revision `drawn` is told what moved
+     * and serves revision `next`.
+     */
+    keepDrawingAfterStep(journal: UndoJournal, doc: Document, drawn: number, next: number): boolean;
+    /** A drag's move previewed on a copy of `doc` (delete() it when the drag ends). */
+    MovePreview: new (doc: Document) => MovePreview;
+    /**
      * The object of the editor's last low-detail drawing (one drawn with a
      * revision) that is topmost at a world point (y downwards), or ''.
      * Objects drawn with their own markup are found in the page instead.
@@ -1045,6 +1059,17 @@ declare module 'tressolind-core' {
    * the current document. Undo and redo change that document in place. Call
    * delete() when it is no longer needed.
    */
+  /**
+   * A copy of a document for previewing a drag's move: each move is taken from
+   * the document as copied (the one before is put back), and draw() draws the
+   * copy as renderViewPieces does, with a renderer kept for the whole drag.
+   */
+  export interface MovePreview {
+    move(ids: string[], dx: number, dy: number): void;
+    draw(map: string, options: RenderOptions | null, selection: string[] | null): DrawnPieces;
+    delete(): void;
+  }
+
   export interface UndoJournal {
     /** Starts over with `doc` as the current document: no steps either way. */
     reset(doc: Document): void;

@@ -98,12 +98,30 @@ TEST_P(JournalEdit, UndoAndRedoGiveBackExactlyTheDocumentBeforeAndAfter) {
   EXPECT_EQ(after == before, std::string(edit.name) == "change nothing") << edit.name;
   int label = 0;
 
+  // A step that only moved objects says so and leaves each object's element
+  // in place (a kept drawing of the document is then told what moved).
+  const bool onlyMoves = std::string(edit.name) == "move people" || std::string(edit.name) == "change nothing";
+  auto checkMoves = [&](const char* way) {
+    const PositionMoves& moves = journal.lastMoves();
+    EXPECT_EQ(moves.only, onlyMoves) << edit.name << ", " << way;
+    if (!moves.only) return;
+    EXPECT_EQ(moves.objects.empty(), std::string(edit.name) == "change nothing") << edit.name << ", " << way;
+    for (const XmlElement* moved : moves.objects) {
+      bool found = false;
+      for (const XmlNode& top : doc.root().kids)
+        if (const XmlElement* items = top.element())
+          for (const XmlNode& item : items->kids) found = found || item.element() == moved;
+      EXPECT_TRUE(found) << edit.name << ", " << way << ": a moved object is not in the document";
+    }
+  };
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(journal.undo(doc, label)) << edit.name;
     EXPECT_EQ(doc.toXml(), before) << edit.name;
+    checkMoves("undo");
     EXPECT_EQ(journal.undoCount(), 0u);
     ASSERT_TRUE(journal.redo(doc, label)) << edit.name;
     EXPECT_EQ(doc.toXml(), after) << edit.name;
+    checkMoves("redo");
   }
   EXPECT_EQ(label, 0) << "only whole documents carry labels";
 

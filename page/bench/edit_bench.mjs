@@ -1,7 +1,8 @@
 // Page benchmark (not a test): one edit and one undo on a 10,000-person
-// document in Chromium, each timed in the page from the user's action (the
-// pointer released at the end of a drag, the name field changed, the Undo
-// button pressed) to the next painted frame. Also what the edit left waiting:
+// document in Chromium, each timed in the page from the user's action (a step
+// of a drag, the pointer released at its end, the name field changed, the Undo
+// button pressed) to the next painted frame (a drag's step: target one frame
+// at 60 frames a second). Also what the edit left waiting:
 // the recovery copy, written after a pause instead of inside the edit.
 // Run after scripts/build: node page/bench/edit_bench.mjs [people]
 import { execFileSync } from 'node:child_process';
@@ -28,7 +29,9 @@ await page.setInputFiles('#file', file);
 await page.waitForFunction((wanted) => document.getElementById('docName').value === wanted, path.basename(file, '.gno'));
 
 // Starts the clock at the next event of this type (capture phase, before any
-// handler), and stops it at the frame painted after the handlers ran.
+// handler), and stops it once the frame after the handlers ran is painted: a
+// message posted from that frame's animation callback arrives after its paint
+// and before work the page left for after it (the People list, the problems).
 async function armTimer(type) {
   await page.evaluate((eventType) => {
     window.__edit = { start: undefined, painted: undefined };
@@ -37,10 +40,11 @@ async function armTimer(type) {
       () => {
         window.__edit.start = performance.now();
         requestAnimationFrame(() => {
-          // The frame after this one starts once this one was painted.
-          requestAnimationFrame(() => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => {
             window.__edit.painted = performance.now();
-          });
+          };
+          channel.port2.postMessage(null);
         });
       },
       { once: true, capture: true },
@@ -77,11 +81,16 @@ await page.waitForTimeout(300);
 
 const moves = [];
 const undos = [];
+const dragSteps = [];
 for (let round = 0; round < ROUNDS; round++) {
   const { x, y } = await somePerson();
   await page.mouse.move(x, y);
   await page.mouse.down();
   await page.mouse.move(x + 15, y + 5, { steps: 3 });
+  // One more step of the drag, once it is under way.
+  await armTimer('pointermove');
+  await page.mouse.move(x + 30, y + 10);
+  dragSteps.push(await elapsed());
   await armTimer('pointerup');
   await page.mouse.up();
   moves.push(await elapsed());
@@ -124,6 +133,7 @@ const recovery = await page.evaluate(async () => {
 });
 
 const rows = [
+  [`one step of a drag (${PEOPLE.toLocaleString('en')} people)`, median(dragSteps), 16.7],
   [`move one person (${PEOPLE.toLocaleString('en')} people)`, median(moves), 50],
   [`rename one person (${PEOPLE.toLocaleString('en')} people)`, median(renames), 50],
   [`undo one move (${PEOPLE.toLocaleString('en')} people)`, median(undos), 50],

@@ -28,6 +28,14 @@ namespace journal_detail {
 struct Delta;
 }
 
+// What the last undo or redo did when it only moved objects.
+struct PositionMoves {
+  // Nothing changed but the Position of these objects, each changed in place
+  // (it keeps its element); false after any other step or none.
+  bool only = true;
+  std::vector<const XmlElement*> objects;
+};
+
 class UndoJournal {
  public:
   static constexpr size_t kDefaultLimit = 200;
@@ -88,6 +96,9 @@ class UndoJournal {
   bool undo(GenoDocument& doc, int& label);
   bool redo(GenoDocument& doc, int& label);
 
+  // After undo or redo: whether it only moved objects, and which.
+  const PositionMoves& lastMoves() const { return moves_; }
+
   size_t undoCount() const { return undo_.size(); }
   size_t redoCount() const { return redo_.size(); }
   size_t limit() const { return limit_; }
@@ -112,6 +123,7 @@ class UndoJournal {
   // The document as it stood after the last step; absent until first needed.
   std::unique_ptr<XmlElement> base_;
   bool outside_ = false;
+  PositionMoves moves_{false, {}};
 };
 
 // The top-level objects of a document (children of the root's children): a

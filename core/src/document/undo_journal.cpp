@@ -286,15 +286,46 @@ class Differ {
 
 namespace {
 
-// Brings `kids` from one side of the patch to the other.
-void applyKids(Kids& kids, const KidsPatch& patch, bool forward) {
+// Whether two objects differ in nothing but their Position children (a move).
+bool onlyPositionsDiffer(const XmlElement& x, const XmlElement& y) {
+  if (!(x.tag == y.tag) || x.kids.size() != y.kids.size() || !sameAttrs(x.attrs, y.attrs)) return false;
+  static Differ compare;
+  bool differ = false;
+  for (size_t k = 0; k < x.kids.size(); ++k) {
+    const XmlElement* p = x.kids[k].element();
+    const XmlElement* q = y.kids[k].element();
+    const bool position = p && q && p->tag == "Position" && q->tag == "Position";
+    if (compare.equal(x.kids[k], y.kids[k])) continue;
+    if (!position) return false;
+    differ = true;
+  }
+  return differ;
+}
+
+// Brings `kids` from one side of the patch to the other. With `moves`, an
+// object whose two sides differ only in position keeps its element and gets
+// the other side's Position, and is listed there; anything else clears
+// moves->only.
+void applyKids(Kids& kids, const KidsPatch& patch, bool forward, PositionMoves* moves) {
   for (const Changed& c : patch.changed) {
     size_t at = forward ? c.before : c.after;
-    if (at < kids.size()) kids[at] = copyNode(forward ? c.now : c.was);
+    if (at >= kids.size()) continue;
+    const XmlNode& side = forward ? c.now : c.was;
+    XmlElement* here = kids[at].element();
+    if (moves && here && side.isElement() && onlyPositionsDiffer(*here, *side.element())) {
+      for (size_t k = 0; k < here->kids.size(); ++k)
+        if (here->kids[k].isElement() && here->kids[k].element()->tag == "Position")
+          here->kids[k] = copyNode(side.element()->kids[k]);
+      moves->objects.push_back(here);
+      continue;
+    }
+    if (moves) moves->only = false;
+    kids[at] = copyNode(side);
   }
   const std::vector<Placed>& drops = forward ? patch.removed : patch.inserted;
   const std::vector<Placed>& adds = forward ? patch.inserted : patch.removed;
   if (drops.empty() && adds.empty()) return;
+  if (moves) moves->only = false;
   Kids out;
   out.reserve(kids.size() + adds.size());
   size_t d = 0, n = 0;
@@ -314,20 +345,26 @@ void applyKids(Kids& kids, const KidsPatch& patch, bool forward) {
   kids = std::move(out);
 }
 
-void applyElement(XmlElement& element, const ElementPatch& patch, bool forward) {
+void applyElement(XmlElement& element, const ElementPatch& patch, bool forward, PositionMoves* moves) {
   if (patch.ownChanged) {
     element.tag = forward ? patch.tagAfter : patch.tagBefore;
     element.attrs = forward ? patch.attrsAfter : patch.attrsBefore;
+    if (moves) moves->only = false;
   }
-  applyKids(element.kids, patch.kids, forward);
+  applyKids(element.kids, patch.kids, forward, moves);
 }
 
-void applyDelta(XmlElement& root, const Delta& delta, bool forward) {
+// With `moves`, objects (the children of the root's children) that only
+// move are changed in place and listed there.
+void applyDelta(XmlElement& root, const Delta& delta, bool forward, PositionMoves* moves = nullptr) {
   for (const Nested& entry : delta.nested) {
     size_t at = forward ? entry.before : entry.after;
-    if (at < root.kids.size() && root.kids[at].isElement()) applyElement(*root.kids[at].element(), entry.patch, forward);
+    if (at < root.kids.size() && root.kids[at].isElement())
+      applyElement(*root.kids[at].element(), entry.patch, forward, moves);
   }
-  applyElement(root, delta.root, forward);
+  // The root's own children are whole collections and settings.
+  if (moves && !delta.root.empty()) moves->only = false;
+  applyElement(root, delta.root, forward, nullptr);
 }
 
 void swapSides(KidsPatch& kids) {
@@ -486,6 +523,7 @@ void UndoJournal::recordText(std::string xml, int label) {
 bool UndoJournal::step(std::deque<std::unique_ptr<Step>>& from, std::deque<std::unique_ptr<Step>>& to,
                        GenoDocument& doc, int& label, bool forward) {
   settle(doc);
+  moves_ = PositionMoves{false, {}};
   if (from.empty()) return false;
   Step& step = *from.back();
   if (step.whole) {
@@ -510,14 +548,15 @@ bool UndoJournal::step(std::deque<std::unique_ptr<Step>>& from, std::deque<std::
       if (forward) step.deltas.insert(step.deltas.begin(), journal_detail::inverted(std::move(since)));
       else step.deltas.push_back(std::move(since));
     }
+    moves_ = PositionMoves{};
     if (forward) {
       for (const Delta& delta : step.deltas) {
-        journal_detail::applyDelta(doc.root(), delta, true);
+        journal_detail::applyDelta(doc.root(), delta, true, &moves_);
         journal_detail::applyDelta(*base_, delta, true);
       }
     } else {
       for (auto it = step.deltas.rbegin(); it != step.deltas.rend(); ++it) {
-        journal_detail::applyDelta(doc.root(), *it, false);
+        journal_detail::applyDelta(doc.root(), *it, false, &moves_);
         journal_detail::applyDelta(*base_, *it, false);
       }
     }

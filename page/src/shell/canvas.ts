@@ -3,7 +3,7 @@
 // While a drag runs, previews are drawn from a scratch copy of the document
 // parsed from its text at the press; the document itself changes only at the
 // release, in one transaction, so one undo reverts a whole drag.
-import type { Document, HandleKind } from 'tressolind-core';
+import type { Document, HandleKind, MovePreview } from 'tressolind-core';
 import { cancelPick, completePick } from './commands/pick';
 import { panelOpen, togglePanel, type CommandRunner } from './controls';
 import {
@@ -25,7 +25,19 @@ import {
 import { showDrawing } from './drawing';
 import { onLongPress, swallowNextClick } from './longpress';
 import { onDrawHandles, onRedraw, setPreviewCheck, viewRendererOptions } from './render';
-import { layoutFlags, redraw, redrawSelection, selectedObjects, setSelection, showToast, state, transact } from './state';
+import {
+  documentVersion,
+  layoutFlags,
+  nextDocumentVersion,
+  noteOnlyMoves,
+  redraw,
+  redrawSelection,
+  selectedObjects,
+  setSelection,
+  showToast,
+  state,
+  transact,
+} from './state';
 import { applyViewport, CANVAS_REACH, mergedObjectAt, screenToWorld, zoomAt } from './view';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
@@ -98,6 +110,11 @@ interface Drag {
    * document. Deleted when the drag ends.
    */
   base: Document | null;
+  /**
+   * move: the core's copy of the document that each step of the drag is
+   * shown on, made at the first step; deleted when the drag ends.
+   */
+  mover?: MovePreview | null;
   /** bend: the handle held. */
   grip?: HandleGrip;
   /** move: the offset last previewed. */
@@ -197,12 +214,35 @@ function preview(current: Drag, change: (scratch: Document) => void): void {
   }
 }
 
-/** Forgets the drag in progress, with its copy of the document. */
+/** Shows a move's step: the objects moved by `offset` (document coordinates) on the drag's copy. */
+function previewMove(current: Drag, ids: string[], offset: Point): void {
+  const layer = world();
+  if (!layer) return;
+  const s = state();
+  try {
+    current.mover ??= new s.core.MovePreview(s.document);
+    current.mover.move(ids, offset.x, offset.y);
+    showDrawing(layer, current.mover.draw(s.document.activeMap, viewRendererOptions(), s.selection));
+    current.previewed = true;
+    drawHandles();
+  } catch (error) {
+    console.warn(error);
+  }
+}
+
+/** Forgets the drag in progress, with its copies of the document. */
 function endDrag(): Drag | null {
   const current = drag;
   drag = null;
-  current?.base?.delete();
-  if (current) current.base = null;
+  if (current) {
+    // Freeing a large copy need not delay the frame that shows the drag's end.
+    const copies = [current.base, current.mover];
+    current.base = null;
+    current.mover = null;
+    if (copies.some((copy) => copy)) {
+      requestAnimationFrame(() => setTimeout(() => copies.forEach((copy) => copy?.delete()), 0));
+    }
+  }
   return current;
 }
 
@@ -211,7 +251,8 @@ function dropDrag(): void {
   const current = endDrag();
   canvasElement()?.classList.remove('panning');
   hideMarquee();
-  if (current?.previewed) redraw();
+  // Previews drew a copy: the document itself is as it was drawn.
+  if (current?.previewed) redrawSelection();
 }
 
 // ---- selection box ----------------------------------------------------------------
@@ -477,7 +518,7 @@ function onPointerMove(e: PointerEvent): void {
       if (offset.x === current.lastOffset.x && offset.y === current.lastOffset.y) break;
       current.lastOffset = offset;
       const ids = selectedObjects();
-      preview(current, (scratch) => state().core.moveObjects(scratch, ids, offset.x, -offset.y));
+      previewMove(current, ids, { x: offset.x, y: -offset.y });
       break;
     }
     case 'box':
@@ -520,7 +561,7 @@ function onPointerUp(e: PointerEvent): void {
     const tap: Tap = { time: performance.now(), x: e.clientX, y: e.clientY };
     if (isDoubleTap(lastTap, tap)) {
       lastTap = null;
-      if (current.previewed) redraw();
+      if (current.previewed) redrawSelection();
       doubleAction(elementAt(e.clientX, e.clientY), e.clientX, e.clientY);
       return;
     }
@@ -537,7 +578,7 @@ function onPointerUp(e: PointerEvent): void {
     case 'bend': {
       const grip = current.grip;
       if (!moved || !grip) {
-        if (current.previewed) redraw();
+        if (current.previewed) redrawSelection();
         break;
       }
       const w = screenToWorld(e.clientX, e.clientY);
@@ -547,11 +588,16 @@ function onPointerUp(e: PointerEvent): void {
     case 'move': {
       const offset = snappedOffset(dx, dy, s.viewport.s);
       if (!moved || (offset.x === 0 && offset.y === 0)) {
-        if (current.previewed) redraw();
+        if (current.previewed) redrawSelection();
         break;
       }
       const ids = selectedObjects();
-      commit((st) => st.core.moveObjects(st.document, ids, offset.x, -offset.y));
+      // The drawing of the document as it stands is kept and told what moved.
+      const drawn = documentVersion();
+      commit((st) => {
+        st.core.moveObjectsKeepingDrawing(st.document, ids, offset.x, -offset.y, drawn, nextDocumentVersion());
+        noteOnlyMoves();
+      });
       break;
     }
     case 'box':

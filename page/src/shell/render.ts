@@ -6,7 +6,7 @@
 import type { DocumentSummary, DrawnPieces, RenderOptions } from 'tressolind-core';
 import { showDrawing } from './drawing';
 import { applyViewport, activeMapExtent, drawingView, setViewRedrawer } from './view';
-import { displayedName, documentVersion, layoutFlags, notation, setRedrawer, state } from './state';
+import { countsVersion, displayedName, documentVersion, layoutFlags, notation, setRedrawer, state } from './state';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
@@ -46,7 +46,7 @@ let counted: Counted | null = null;
 
 function countedNow(): Counted {
   const s = state();
-  const version = documentVersion();
+  const version = countsVersion();
   const map = s.document.activeMap;
   if (!counted || counted.document !== s.document || counted.version !== version || counted.map !== map) {
     counted = { document: s.document, version, map };

@@ -195,9 +195,31 @@ export function documentVersion(): number {
   return drawCount;
 }
 
+/** The version the redraw that follows a change in progress draws with. */
+export function nextDocumentVersion(): number {
+  return drawCount + 1;
+}
+
+// The version since which the document's counts (people, families, objects
+// on each map) are unchanged: a change that only moves objects keeps them.
+let countsSince = 0;
+let onlyMoves = false;
+
+/** The first version the document's counts have held for. */
+export function countsVersion(): number {
+  return countsSince;
+}
+
+/** The change in progress only moves objects: the redraw after it keeps the counts. */
+export function noteOnlyMoves(): void {
+  onlyMoves = true;
+}
+
 /** Redraws the whole window from the state. */
 export function redraw(): void {
   drawCount++;
+  if (!onlyMoves) countsSince = drawCount;
+  onlyMoves = false;
   if (current) drawer();
 }
 
@@ -368,7 +390,10 @@ function step(forward: boolean): boolean {
   let label: number | null;
   try {
     const mark = protectionLabel();
+    const drawn = documentVersion();
     label = forward ? s.journal.redo(s.document, mark) : s.journal.undo(s.document, mark);
+    // A step that only moved objects keeps the drawing (told what moved) and the counts.
+    if (label !== null && s.core.keepDrawingAfterStep(s.journal, s.document, drawn, nextDocumentVersion())) noteOnlyMoves();
   } catch (error) {
     // A step that cannot be applied stays where it is.
     showToast(messageOf(error));

@@ -249,9 +249,19 @@ describe('canvas gestures', { skip: skipBrowser }, () => {
     let doc = await saved();
     assert.equal(doc.position('ind2'), '125,-10');
     assert.equal(doc.position('ind1'), '0,0');
+    // The drawing kept across the move (and its undo) and told what moved is
+    // the drawing made afresh (switching grid lines twice draws anew).
+    const keptIsFresh = async (what) => {
+      const kept = await page.$eval('#world', (w) => w.innerHTML);
+      await runCommand(page, 'gridLines');
+      await runCommand(page, 'gridLines');
+      assert.equal(await page.$eval('#world', (w) => w.innerHTML), kept, what);
+    };
+    await keptIsFresh('after the move');
     await runCommand(page, 'undo');
     doc = await saved();
     assert.equal(doc.position('ind2'), '100,0', 'one undo reverts the whole drag');
+    await keptIsFresh('after its undo');
 
     // Both parents selected: dragging one moves both.
     await click(ann);
