@@ -258,6 +258,23 @@ bool keepDrawingAfterStep(const UndoJournal& journal, const GenoDocument& doc, d
   });
 }
 
+// After setNames renamed `individual` and nothing else changed since the
+// editor's kept drawing of revision `drawn`: the drawing is told who was
+// renamed and serves revision `next`.
+void keepDrawingAfterRename(const GenoDocument& doc, std::string individual, double drawn, double next) {
+  guarded([&] {
+    KeptRenderer& kept = editorKept();
+    if (!kept.renderer || kept.doc != &doc || kept.revision != drawn) return;
+    const XmlElement* person = resolveObject(doc, individual).element;
+    if (!person || person->tag != "Individual") {
+      kept.renderer.reset();
+      return;
+    }
+    kept.renderer->namesChanged({person});
+    kept.revision = next;
+  });
+}
+
 // A drag's move shown as it goes: one copy of the document, moved for each
 // step and put back before the next, and drawn by a renderer kept for the
 // whole drag that is told what moved (copying and drawing a large document
@@ -443,6 +460,7 @@ EMSCRIPTEN_BINDINGS(tressolind_render) {
   function("renderViewPieces", &renderViewPieces);
   function("moveObjectsKeepingDrawing", &moveObjectsKeepingDrawing);
   function("keepDrawingAfterStep", &keepDrawingAfterStep);
+  function("keepDrawingAfterRename", &keepDrawingAfterRename);
   emscripten::class_<MovePreview>("MovePreview")
       .constructor<const GenoDocument&>()
       .function("move", &MovePreview::move)

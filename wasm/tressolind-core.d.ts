@@ -234,6 +234,12 @@ declare module 'tressolind-core' {
      * and serves revision `next`.
      */
     keepDrawingAfterStep(journal: UndoJournal, doc: Document, drawn: number, next: number): boolean;
+    /**
+     * After setNames renamed `individual` and nothing else changed: the
+     * editor's kept drawing of `doc` at revision `drawn` is told who was
+     * renamed and serves revision `next`.
+     */
+    keepDrawingAfterRename(doc: Document, individual: string, drawn: number, next: number): void;
     /** A drag's move previewed on a copy of `doc` (delete() it when the drag ends). */
     MovePreview: new (doc: Document) => MovePreview;
     /**

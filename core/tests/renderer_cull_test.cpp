@@ -391,15 +391,18 @@ TEST(RendererCull, KeptRendererDrawsAsAFreshOne) {
 // renderer of the moved document: on a generated tree and on real documents
 // (hyperlink copies, twins, routed relationship lines, many maps), for moves of
 // people, couple lines and everything else, whole and in view, and for the
-// move put back.
-TEST(RendererCull, KeptRendererFollowsMovesAsAFreshOne) {
+// move put back; and told which people were renamed.
+TEST(RendererCull, KeptRendererFollowsMovesAndRenamesAsAFreshOne) {
   std::vector<std::pair<std::string, GenoDocument>> docs;
   docs.emplace_back("generated", synthesizeDocument(300, 7));
-  // Twins, a child line with a bend, and relationship lines between people.
+  // Twins, a child line with a bend, relationship lines between people and a
+  // hyperlink copy.
   docs.emplace_back(
       "twins and bends",
       docOf("<Individuals>" + person("a", 0, 0) + person("b", 200, 0) + person("c", 40, -200) + person("d", 160, -200) +
-            person("e", 400, -200) + "</Individuals>"
+            person("e", 400, -200) +
+            "<Individual ID=\"g\" IndividualInternalHyperlink=\"c\"><Position>500,0</Position></Individual>"
+            "</Individuals>"
             "<Families><Family ID=\"f\"><Position>100,-60<Top><Left>0,-60</Left><Right>200,-60</Right></Top>"
             "</Position></Family></Families>"
             "<PedigreeLinks><PedigreeLink PedigreeLink=\"Parent\" Family=\"f\" Individual=\"a\"/>"
@@ -453,6 +456,11 @@ TEST(RendererCull, KeptRendererFollowsMovesAsAFreshOne) {
         }
       for (const auto& list : {doc.twins(), doc.labels()})
         for (const XmlElement* e : list) others.push_back(objectIdentifier(doc, *e));
+      // People whose hyperlink copies are drawn on this map.
+      std::vector<std::string> copied;
+      for (const XmlElement* person : doc.individuals())
+        if (const std::string target = person->attrOr("IndividualInternalHyperlink"); onThisMap.count(person->attrOr("ID")) && !target.empty() && doc.byId(target))
+          copied.push_back(target);
       // Taken in turn, so that every kind is moved on a small document.
       size_t nextOther = 0;
       auto another = [&] { return others.empty() ? people[pick(people.size())] : others[nextOther++ % others.size()]; };
@@ -477,9 +485,17 @@ TEST(RendererCull, KeptRendererFollowsMovesAsAFreshOne) {
           dy = -(middle.top + middle.bottom) / 2 - at.y;
         }
         MovedPositions moved;
-        moveObjects(doc, ids, dx, dy, &moved);
-        std::vector<const XmlElement*> changed = moved.elements();
-        kept.positionsChanged(changed);
+        std::vector<const XmlElement*> changed;
+        if (step % 4 == 1) {
+          // A rename instead (of one whose hyperlink copies show the name, when there are any).
+          const std::string who = copied.empty() ? people[pick(people.size())] : copied[pick(copied.size())];
+          setNames(doc, who, {{"First", "A much longer first name " + std::to_string(step)}, {"Last", "Ünïcode"}});
+          kept.namesChanged({doc.byId(who)});
+        } else {
+          moveObjects(doc, ids, dx, dy, &moved);
+          changed = moved.elements();
+          kept.positionsChanged(changed);
+        }
         // Every other step is put back, as a drag's next step does first.
         const bool putBack = step % 2 == 0;
         for (int drawing = 0; drawing < (putBack ? 2 : 1); ++drawing) {

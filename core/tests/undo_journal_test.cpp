@@ -40,6 +40,8 @@ const std::vector<EditCase>& editCases() {
          deleteObjects(d, {ids[1], ids[ids.size() / 2], ids[ids.size() - 2]});
        }},
       {"move people", [](GenoDocument& d) { moveObjects(d, {peopleIds(d)[3], peopleIds(d)[4]}, 40, -20); }},
+      {"put a person on another map",
+       [](GenoDocument& d) { firstChild(d.individuals()[5], "Position")->setAttr("GenoMap", "Elsewhere"); }},
       {"rename a person", [](GenoDocument& d) { setNames(d, peopleIds(d)[2], {{"First", "Zoë"}, {"Last", "Ng"}}); }},
       {"swap two people in the collection",
        [](GenoDocument& d) {

@@ -160,6 +160,10 @@ class GenogramRenderer {
   // and child lines, the relationship lines ending at them) are worked out
   // again, and everything else is kept.
   void positionsChanged(const std::vector<const XmlElement*>& moved);
+  // The same when the names of these people changed (and nothing else): what
+  // is drawn from them, and from the hyperlink copies that show their names,
+  // is worked out again.
+  void namesChanged(const std::vector<const XmlElement*>& people);
 
   std::string personKind(const XmlElement& individual) const;
   bool inside(std::string_view id, Point canvasPoint) const;
@@ -282,6 +286,8 @@ class GenogramRenderer {
   std::optional<Visible> visible_;
   // Relationship lines by the ID at either end, gathered on the first move.
   std::optional<std::unordered_map<std::string_view, std::vector<const XmlElement*>>> relationshipsByEnd_;
+  // Hyperlink copies by the ID of the person they copy, gathered on first use.
+  std::optional<std::unordered_map<std::string_view, std::vector<const XmlElement*>>> copiesOf_;
   const Visible& visible();
   // A kept renderer remembers the markup of the people, families and
   // relationship lines it drew, with the selection state each was drawn in:

@@ -286,7 +286,8 @@ class Differ {
 
 namespace {
 
-// Whether two objects differ in nothing but their Position children (a move).
+// Whether two objects differ in nothing but the content of their Position
+// children (a move).
 bool onlyPositionsDiffer(const XmlElement& x, const XmlElement& y) {
   if (!(x.tag == y.tag) || x.kids.size() != y.kids.size() || !sameAttrs(x.attrs, y.attrs)) return false;
   static Differ compare;
@@ -294,7 +295,8 @@ bool onlyPositionsDiffer(const XmlElement& x, const XmlElement& y) {
   for (size_t k = 0; k < x.kids.size(); ++k) {
     const XmlElement* p = x.kids[k].element();
     const XmlElement* q = y.kids[k].element();
-    const bool position = p && q && p->tag == "Position" && q->tag == "Position";
+    // A Position's attributes (its map, its stacking) stay: only its points move.
+    const bool position = p && q && p->tag == "Position" && q->tag == "Position" && sameAttrs(p->attrs, q->attrs);
     if (compare.equal(x.kids[k], y.kids[k])) continue;
     if (!position) return false;
     differ = true;

@@ -547,6 +547,21 @@ void GenogramRenderer::positionsChanged(const std::vector<const XmlElement*>& mo
   lastGeometry_ = nullptr;
 }
 
+void GenogramRenderer::namesChanged(const std::vector<const XmlElement*>& people) {
+  if (!copiesOf_) {
+    auto& copies = copiesOf_.emplace();
+    for (const XmlElement* individual : doc.individuals())
+      if (const std::string* target = individual->attr("IndividualInternalHyperlink"); target && !target->empty())
+        copies[*target].push_back(individual);
+  }
+  std::vector<const XmlElement*> changed = people;
+  for (const XmlElement* person : people)
+    if (const std::string* id = person->attr("ID"); id && !id->empty())
+      if (auto copies = copiesOf_->find(*id); copies != copiesOf_->end())
+        changed.insert(changed.end(), copies->second.begin(), copies->second.end());
+  positionsChanged(changed);
+}
+
 void GenogramRenderer::forgetMarkup() {
   kept_.clear();
   keptBytes_ = 0;

@@ -29,7 +29,7 @@ import {
   documentVersion,
   layoutFlags,
   nextDocumentVersion,
-  noteOnlyMoves,
+  noteCountsKept,
   redraw,
   redrawSelection,
   selectedObjects,
@@ -596,7 +596,7 @@ function onPointerUp(e: PointerEvent): void {
       const drawn = documentVersion();
       commit((st) => {
         st.core.moveObjectsKeepingDrawing(st.document, ids, offset.x, -offset.y, drawn, nextDocumentVersion());
-        noteOnlyMoves();
+        noteCountsKept();
       });
       break;
     }

@@ -201,25 +201,25 @@ export function nextDocumentVersion(): number {
 }
 
 // The version since which the document's counts (people, families, objects
-// on each map) are unchanged: a change that only moves objects keeps them.
+// on each map) are unchanged: a change that only moves or renames keeps them.
 let countsSince = 0;
-let onlyMoves = false;
+let countsKept = false;
 
 /** The first version the document's counts have held for. */
 export function countsVersion(): number {
   return countsSince;
 }
 
-/** The change in progress only moves objects: the redraw after it keeps the counts. */
-export function noteOnlyMoves(): void {
-  onlyMoves = true;
+/** The change in progress leaves the counts (it moves or renames): the redraw after it keeps them. */
+export function noteCountsKept(): void {
+  countsKept = true;
 }
 
 /** Redraws the whole window from the state. */
 export function redraw(): void {
   drawCount++;
-  if (!onlyMoves) countsSince = drawCount;
-  onlyMoves = false;
+  if (!countsKept) countsSince = drawCount;
+  countsKept = false;
   if (current) drawer();
 }
 
@@ -393,7 +393,7 @@ function step(forward: boolean): boolean {
     const drawn = documentVersion();
     label = forward ? s.journal.redo(s.document, mark) : s.journal.undo(s.document, mark);
     // A step that only moved objects keeps the drawing (told what moved) and the counts.
-    if (label !== null && s.core.keepDrawingAfterStep(s.journal, s.document, drawn, nextDocumentVersion())) noteOnlyMoves();
+    if (label !== null && s.core.keepDrawingAfterStep(s.journal, s.document, drawn, nextDocumentVersion())) noteCountsKept();
   } catch (error) {
     // A step that cannot be applied stays where it is.
     showToast(messageOf(error));

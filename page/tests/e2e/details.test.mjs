@@ -220,6 +220,13 @@ describe('details tab', { skip: skipBrowser }, () => {
     await page.waitForFunction(() => document.querySelector('#props .insp-head h2').textContent === 'Anne Lee');
     assert.equal(await page.evaluate(() => document.activeElement?.dataset.key), 'last');
     await shows('first', 'Anne');
+    // The drawing kept across the rename (told who was renamed) shows the new
+    // name and is the drawing made afresh (switching grid lines twice draws anew).
+    const kept = await page.$eval('#world', (w) => w.innerHTML);
+    assert.match(kept, />Anne<\/text>/);
+    await runCommand(page, 'gridLines');
+    await runCommand(page, 'gridLines');
+    assert.equal(await page.$eval('#world', (w) => w.innerHTML), kept);
     assert.equal(await control('custom:client_no').inputValue(), 'C-7');
     assert.deepEqual(await sections(), [
       'Identity',

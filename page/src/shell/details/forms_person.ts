@@ -5,7 +5,7 @@
 // editing operations; the other fields are stored by path.
 import type { SizeLetter } from 'tressolind-core';
 import { rendererOptions } from '../render';
-import { notation, showToast, redraw, state } from '../state';
+import { documentVersion, nextDocumentVersion, notation, noteCountsKept, showToast, redraw, state } from '../state';
 import {
   actions,
   checkbox,
@@ -70,7 +70,13 @@ function nameField(ctx: FormContext, caption: string, part: (typeof NAME_PARTS)[
     // All four parts at once: the edited one as typed (trimmed), the others as stored.
     const parts: Record<string, string> = {};
     for (const [k, element] of NAME_PARTS) parts[element] = k === key ? text : value(ctx, k);
-    commit((s) => s.core.setNames(s.document, ctx.id, parts));
+    // The drawing of the document as it stands is kept and told who was renamed.
+    const drawn = documentVersion();
+    commit((s) => {
+      s.core.setNames(s.document, ctx.id, parts);
+      s.core.keepDrawingAfterRename(s.document, ctx.id, drawn, nextDocumentVersion());
+      noteCountsKept();
+    });
   });
 }
 
