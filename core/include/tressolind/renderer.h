@@ -186,7 +186,12 @@ class GenogramRenderer {
   std::unordered_set<std::string> sel;
   RenderOptions opts;
   std::string notation;  // resolved: mcgoldrick, nsgc or genopro
-  std::unordered_map<std::string, IndGeom> ind;
+  // Looked up by views as well as strings, so that a lookup builds no string.
+  struct IdHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view id) const noexcept { return std::hash<std::string_view>{}(id); }
+  };
+  std::unordered_map<std::string, IndGeom, IdHash, std::equal_to<>> ind;
   std::string out;
 
   // ---- indexes built at construction ----

@@ -115,6 +115,9 @@ std::vector<const XmlElement*> byZ(std::vector<const XmlElement*> items) {
   std::vector<std::pair<double, const XmlElement*>> keyed;
   keyed.reserve(items.size());
   for (const XmlElement* e : items) keyed.emplace_back(zOf(*e), e);
+  // Most documents stack nothing: the order is the document's.
+  if (std::is_sorted(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; }))
+    return items;
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < keyed.size(); ++i) items[i] = keyed[i].second;
@@ -231,7 +234,7 @@ std::string GenogramRenderer::idOf(const XmlElement& element) const {
 
 const IndGeom* GenogramRenderer::geometry(std::string_view id) const {
   if (lastGeometry_ && id == lastGeometryId_) return lastGeometry_;
-  auto it = ind.find(std::string(id));
+  auto it = ind.find(id);
   if (it == ind.end()) return nullptr;
   lastGeometryId_.assign(id);
   lastGeometry_ = &it->second;
@@ -517,7 +520,7 @@ void GenogramRenderer::positionsChanged(const std::vector<const XmlElement*>& mo
     const std::string_view id = idAttr ? std::string_view(*idAttr) : std::string_view();
     if (e->tag == "Individual") {
       // The geometry lines attach to, when this person is the one they take.
-      auto g = ind.find(id.empty() ? idOf(*e) : std::string(id));
+      auto g = id.empty() ? ind.find(idOf(*e)) : ind.find(id);
       if (g != ind.end() && g->second.element == e) g->second = geometryOf(*e);
       // The families it is a partner or a child in draw lines to it.
       if (auto links = id.empty() ? linksByIndividual.end() : linksByIndividual.find(id); links != linksByIndividual.end())
