@@ -241,10 +241,10 @@ void moveObjectsKeepingDrawing(GenoDocument& doc, val ids, double dx, double dy,
   });
 }
 
-// After an undo or redo: when it only moved objects (each kept its element)
-// and the editor's kept drawing shows the document as it stood (revision
-// `drawn`), the drawing is told what moved and serves revision `next`.
-// Whether the step only moved objects.
+// After an undo or redo: whether it only moved objects (each kept its
+// element). If so and the editor's kept drawing shows the document as it
+// stood (revision `drawn`), the drawing is told what moved and serves
+// revision `next`.
 bool keepDrawingAfterStep(const UndoJournal& journal, const GenoDocument& doc, double drawn, double next) {
   return guarded([&] {
     const PositionMoves& moves = journal.lastMoves();

@@ -1,8 +1,9 @@
 // Canvas interaction: selecting, moving, reshaping, panning and zooming with
 // mouse, pen and touch, which all arrive as one stream of pointer events.
-// While a drag runs, previews are drawn from a scratch copy of the document
-// parsed from its text at the press; the document itself changes only at the
-// release, in one transaction, so one undo reverts a whole drag.
+// While a drag runs, its steps are drawn from a copy of the document made at
+// the first step (a move moves that one copy again for each step); the
+// document itself changes only at the release, in one transaction, so one
+// undo reverts a whole drag.
 import type { Document, HandleKind, MovePreview } from 'tressolind-core';
 import { cancelPick, completePick } from './commands/pick';
 import { panelOpen, togglePanel, type CommandRunner } from './controls';

@@ -388,18 +388,23 @@ export function replaceDocument(doc: Document): void {
 function step(forward: boolean): boolean {
   const s = state();
   let label: number | null;
+  const drawn = documentVersion();
   try {
     const mark = protectionLabel();
-    const drawn = documentVersion();
     label = forward ? s.journal.redo(s.document, mark) : s.journal.undo(s.document, mark);
-    // A step that only moved objects keeps the drawing (told what moved) and the counts.
-    if (label !== null && s.core.keepDrawingAfterStep(s.journal, s.document, drawn, nextDocumentVersion())) noteCountsKept();
   } catch (error) {
     // A step that cannot be applied stays where it is.
     showToast(messageOf(error));
     return false;
   }
   if (label === null) return false;
+  try {
+    // A step that only moved objects keeps the drawing (told what moved) and the counts.
+    if (s.core.keepDrawingAfterStep(s.journal, s.document, drawn, nextDocumentVersion())) noteCountsKept();
+  } catch (error) {
+    // The step is made; its drawing starts over.
+    console.warn(error);
+  }
   restoreProtection(label);
   s.selection = s.selection.filter((id) => resolves(id));
   storeRecoveryOfStep();
