@@ -275,6 +275,24 @@ void keepDrawingAfterRename(const GenoDocument& doc, std::string individual, dou
   });
 }
 
+// A new person (as addIndividual on the active map, unnamed), after which
+// the editor's kept drawing, when it shows the document as it stood
+// (revision `drawn`), draws it with the rest and serves revision `next`.
+std::string addIndividualKeepingDrawing(GenoDocument& doc, std::string gender, double x, double y, double drawn,
+                                        double next) {
+  return guarded([&] {
+    KeptRenderer& kept = editorKept();
+    const bool carry = kept.renderer && kept.doc == &doc && kept.revision == drawn;
+    std::string id = addIndividual(doc, gender, Point{x, y});
+    if (carry) {
+      const XmlElement* person = doc.byId(id);
+      if (person && kept.renderer->individualAdded(*person)) kept.revision = next;
+      else kept.renderer.reset();
+    }
+    return id;
+  });
+}
+
 // A drag's move shown as it goes: one copy of the document, moved for each
 // step and put back before the next, and drawn by a renderer kept for the
 // whole drag that is told what moved (copying and drawing a large document
@@ -461,6 +479,7 @@ EMSCRIPTEN_BINDINGS(tressolind_render) {
   function("moveObjectsKeepingDrawing", &moveObjectsKeepingDrawing);
   function("keepDrawingAfterStep", &keepDrawingAfterStep);
   function("keepDrawingAfterRename", &keepDrawingAfterRename);
+  function("addIndividualKeepingDrawing", &addIndividualKeepingDrawing);
   emscripten::class_<MovePreview>("MovePreview")
       .constructor<const GenoDocument&>()
       .function("move", &MovePreview::move)

@@ -240,6 +240,12 @@ declare module 'tressolind-core' {
      * renamed and serves revision `next`.
      */
     keepDrawingAfterRename(doc: Document, individual: string, drawn: number, next: number): void;
+    /**
+     * addIndividual on the active map, unnamed; the editor's kept drawing of
+     * `doc` at revision `drawn` draws the new person with the rest and serves
+     * revision `next`. Returns the new person's ID.
+     */
+    addIndividualKeepingDrawing(doc: Document, gender: string, x: number, y: number, drawn: number, next: number): string;
     /** A drag's move previewed on a copy of `doc` (delete() it when the drag ends). */
     MovePreview: new (doc: Document) => MovePreview;
     /**

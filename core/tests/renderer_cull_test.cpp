@@ -391,8 +391,8 @@ TEST(RendererCull, KeptRendererDrawsAsAFreshOne) {
 // renderer of the moved document: on a generated tree and on real documents
 // (hyperlink copies, twins, routed relationship lines, many maps), for moves of
 // people, couple lines and everything else, whole and in view, and for the
-// move put back; and told which people were renamed.
-TEST(RendererCull, KeptRendererFollowsMovesAndRenamesAsAFreshOne) {
+// move put back; and told which people were renamed or added.
+TEST(RendererCull, KeptRendererFollowsMovesRenamesAndNewPeopleAsAFreshOne) {
   std::vector<std::pair<std::string, GenoDocument>> docs;
   docs.emplace_back("generated", synthesizeDocument(300, 7));
   // Twins, a child line with a bend, relationship lines between people and a
@@ -402,6 +402,8 @@ TEST(RendererCull, KeptRendererFollowsMovesAndRenamesAsAFreshOne) {
       docOf("<Individuals>" + person("a", 0, 0) + person("b", 200, 0) + person("c", 40, -200) + person("d", 160, -200) +
             person("e", 400, -200) +
             "<Individual ID=\"g\" IndividualInternalHyperlink=\"c\"><Position>500,0</Position></Individual>"
+            // A copy, a child line and a relationship line of a person not there yet.
+            "<Individual ID=\"h\" IndividualInternalHyperlink=\"ind00001\"><Position>600,0</Position></Individual>"
             "</Individuals>"
             "<Families><Family ID=\"f\"><Position>100,-60<Top><Left>0,-60</Left><Right>200,-60</Right></Top>"
             "</Position></Family></Families>"
@@ -409,11 +411,13 @@ TEST(RendererCull, KeptRendererFollowsMovesAndRenamesAsAFreshOne) {
             "<PedigreeLink PedigreeLink=\"Parent\" Family=\"f\" Individual=\"b\"/>"
             "<PedigreeLink PedigreeLink=\"Biological\" Family=\"f\" Individual=\"c\" Twin=\"t\"/>"
             "<PedigreeLink PedigreeLink=\"Biological\" Family=\"f\" Individual=\"d\" Twin=\"t\"/>"
+            "<PedigreeLink PedigreeLink=\"Biological\" Family=\"f\" Individual=\"ind00001\"/>"
             "<PedigreeLink PedigreeLink=\"Biological\" Family=\"f\" Individual=\"e\">"
             "<Position><Points>300,-100</Points></Position></PedigreeLink></PedigreeLinks>"
             "<Twins><Twin ID=\"t\" TwinLink=\"Identical\"><Position>100</Position></Twin></Twins>"
             "<EmotionalRelationships><EmotionalRelationship ID=\"r\" Entity1=\"a\" Entity2=\"e\">"
-            "<Relationship>Hostile</Relationship></EmotionalRelationship></EmotionalRelationships>"));
+            "<Relationship>Hostile</Relationship></EmotionalRelationship>"
+            "<EmotionalRelationship ID=\"r2\" Entity1=\"b\" Entity2=\"ind00001\"/></EmotionalRelationships>"));
   namespace fs = std::filesystem;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(fs::path(TRESSOLIND_CORPUS) / "genopro", ec)) {
@@ -486,7 +490,14 @@ TEST(RendererCull, KeptRendererFollowsMovesAndRenamesAsAFreshOne) {
         }
         MovedPositions moved;
         std::vector<const XmlElement*> changed;
-        if (step % 4 == 1) {
+        if (step == 3 || step == 7) {
+          // A new person somewhere on the map (the first one on the small
+          // document is the one its copy, child line and relationship await).
+          const std::string added = addIndividual(
+              doc, "F", Point{e.x + static_cast<double>(pick(1000)) / 1000 * e.w, -(e.y + static_cast<double>(pick(1000)) / 1000 * e.h)},
+              map);
+          ASSERT_TRUE(kept.individualAdded(*doc.byId(added)));
+        } else if (step % 4 == 1) {
           // A rename instead (of one whose hyperlink copies show the name, when there are any).
           const std::string who = copied.empty() ? people[pick(people.size())] : copied[pick(copied.size())];
           setNames(doc, who, {{"First", "A much longer first name " + std::to_string(step)}, {"Last", "Ünïcode"}});

@@ -164,6 +164,12 @@ class GenogramRenderer {
   // is drawn from them, and from the hyperlink copies that show their names,
   // is worked out again.
   void namesChanged(const std::vector<const XmlElement*>& people);
+  // A person was added to the document (and nothing else changed): it is
+  // drawn with the rest, and what already referred to its ID (child lines,
+  // relationship lines, hyperlink copies) is drawn again. False when the
+  // drawing must start over instead (a person without ID, or the document's
+  // first map changed with it).
+  bool individualAdded(const XmlElement& individual);
 
   std::string personKind(const XmlElement& individual) const;
   bool inside(std::string_view id, Point canvasPoint) const;

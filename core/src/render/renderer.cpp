@@ -565,6 +565,16 @@ void GenogramRenderer::namesChanged(const std::vector<const XmlElement*>& people
   positionsChanged(changed);
 }
 
+bool GenogramRenderer::individualAdded(const XmlElement& individual) {
+  const std::string* id = individual.attr("ID");
+  if (!id || id->empty() || doc.defaultMap() != defaultMap_) return false;
+  elementsById.emplace(*id, &individual);
+  if (onMap(individual) && !ind.count(*id)) ind.emplace(*id, geometryOf(individual));
+  order_.reset();
+  namesChanged({&individual});
+  return true;
+}
+
 void GenogramRenderer::forgetMarkup() {
   kept_.clear();
   keptBytes_ = 0;

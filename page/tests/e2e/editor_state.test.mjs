@@ -72,6 +72,13 @@ describe('editor state', { skip: skipBrowser }, () => {
     await runCommand(page, 'male');
     await runCommand(page, 'female');
     assert.equal((await shown(page)).people, 2);
+    // The drawing kept across the additions (given each new person) is the
+    // drawing made afresh (switching grid lines twice draws anew).
+    const kept = await page.$eval('#world', (w) => w.innerHTML);
+    assert.equal(await page.$$eval('#world g.obj.ind', (people) => people.length), 2);
+    await runCommand(page, 'gridLines');
+    await runCommand(page, 'gridLines');
+    assert.equal(await page.$eval('#world', (w) => w.innerHTML), kept);
     await page.click('#undoBtn');
     assert.deepEqual((({ people, undo, redo }) => ({ people, undo, redo }))(await shown(page)), { people: 1, undo: true, redo: true });
     await page.click('#redoBtn');

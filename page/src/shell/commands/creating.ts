@@ -2,7 +2,19 @@
 // helpers (a man, a woman, a mate, a son, a daughter, parents), twins, the
 // links made by clicking a second object, and emotional relationships. Each
 // change is one transaction and selects what the user will want next.
-import { selectedPeople, showToast, singleSelected, state, tagOf, transact, viewCentre, type EditorState, type PickMode } from '../state';
+import {
+  documentVersion,
+  nextDocumentVersion,
+  selectedPeople,
+  showToast,
+  singleSelected,
+  state,
+  tagOf,
+  transact,
+  viewCentre,
+  type EditorState,
+  type PickMode,
+} from '../state';
 import { startPick, type DocPoint, type PickKind } from './pick';
 import type { Command } from './types';
 import { messageOf } from './util';
@@ -45,8 +57,10 @@ function newPerson(id: string, label: string, gender: string, keyHint?: string):
     keyHint,
     run() {
       const at = viewCentre();
+      // The drawing of the document as it stands is kept and given the new person.
+      const drawn = documentVersion();
       transact((st) => {
-        st.selection = [st.core.addIndividual(st.document, gender, at.x, at.y, '', '')];
+        st.selection = [st.core.addIndividualKeepingDrawing(st.document, gender, at.x, at.y, drawn, nextDocumentVersion())];
       });
     },
   };
