@@ -137,10 +137,6 @@ void deleteObjectsB(GenoDocument& doc, val ids) {
   guarded([&] { deleteObjects(doc, toStrings(ids)); });
 }
 
-void moveObjectsB(GenoDocument& doc, val ids, double dx, double dy) {
-  guarded([&] { moveObjects(doc, toStrings(ids), dx, dy); });
-}
-
 void setGenderB(GenoDocument& doc, std::string individual, std::string gender) {
   guarded([&] { setGender(doc, individual, gender); });
 }
@@ -302,7 +298,6 @@ EMSCRIPTEN_BINDINGS(tressolind_editing) {
   function("removeTwin", &removeTwinB);
 
   function("deleteObjects", &deleteObjectsB);
-  function("moveObjects", &moveObjectsB);
   function("setGender", &setGenderB);
   function("setNames", &setNamesB);
   function("setDeceased", &setDeceasedB);

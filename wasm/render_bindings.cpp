@@ -225,69 +225,69 @@ val renderViewPieces(const GenoDocument& doc, std::string map, val options, val 
   });
 }
 
-// A move of the editor's document (as moveObjects). When the editor's kept
-// drawing shows the document as it stood (revision `drawn`), it is told what
-// moved and serves revision `next`, the one the change is drawn with, so the
-// drawing after a move does not start over on a large map.
+// Edits that tell the editor's kept drawing what they changed. When the kept
+// renderer shows the document as it stood before the edit (revision `drawn`),
+// it is told and then serves revision `next`, the one the page draws the
+// change with, so the drawing after the edit does not start over on a large
+// map; otherwise the next drawing starts over as after any edit.
+GenogramRenderer* keptShowing(const GenoDocument& doc, double drawn) {
+  KeptRenderer& kept = editorKept();
+  return kept.renderer && kept.doc == &doc && kept.revision == drawn ? kept.renderer.get() : nullptr;
+}
+
+// The kept renderer was told what changed (or, when it could not follow, is dropped).
+void keepFor(bool followed, double next) {
+  if (followed) editorKept().revision = next;
+  else editorKept().renderer.reset();
+}
+
+// A move (as moveObjects).
 void moveObjectsKeepingDrawing(GenoDocument& doc, val ids, double dx, double dy, double drawn, double next) {
   guarded([&] {
-    KeptRenderer& kept = editorKept();
-    const bool carry = kept.renderer && kept.doc == &doc && kept.revision == drawn;
+    GenogramRenderer* kept = keptShowing(doc, drawn);
     MovedPositions moved;
     moveObjects(doc, tressolind::wasm::toStrings(ids), dx, dy, &moved);
-    if (!carry) return;
-    kept.renderer->positionsChanged(moved.elements());
-    kept.revision = next;
+    if (!kept) return;
+    kept->positionsChanged(moved.elements());
+    keepFor(true, next);
   });
 }
 
 // After an undo or redo: whether it only moved objects (each kept its
-// element). If so and the editor's kept drawing shows the document as it
-// stood (revision `drawn`), the drawing is told what moved and serves
-// revision `next`.
+// element); if so, the kept drawing is told what moved.
 bool keepDrawingAfterStep(const UndoJournal& journal, const GenoDocument& doc, double drawn, double next) {
   return guarded([&] {
     const PositionMoves& moves = journal.lastMoves();
     if (!moves.only) return false;
-    KeptRenderer& kept = editorKept();
-    if (kept.renderer && kept.doc == &doc && kept.revision == drawn) {
-      kept.renderer->positionsChanged(moves.objects);
-      kept.revision = next;
+    if (GenogramRenderer* kept = keptShowing(doc, drawn)) {
+      kept->positionsChanged(moves.objects);
+      keepFor(true, next);
     }
     return true;
   });
 }
 
-// After setNames renamed `individual` and nothing else changed since the
-// editor's kept drawing of revision `drawn`: the drawing is told who was
-// renamed and serves revision `next`.
+// After setNames renamed `individual` and nothing else changed.
 void keepDrawingAfterRename(const GenoDocument& doc, std::string individual, double drawn, double next) {
   guarded([&] {
-    KeptRenderer& kept = editorKept();
-    if (!kept.renderer || kept.doc != &doc || kept.revision != drawn) return;
+    GenogramRenderer* kept = keptShowing(doc, drawn);
+    if (!kept) return;
     const XmlElement* person = resolveObject(doc, individual).element;
-    if (!person || person->tag != "Individual") {
-      kept.renderer.reset();
-      return;
-    }
-    kept.renderer->namesChanged({person});
-    kept.revision = next;
+    const bool known = person && person->tag == "Individual";
+    if (known) kept->namesChanged({person});
+    keepFor(known, next);
   });
 }
 
-// A new person (as addIndividual on the active map, unnamed), after which
-// the editor's kept drawing, when it shows the document as it stood
-// (revision `drawn`), draws it with the rest and serves revision `next`.
+// A new person (as addIndividual on the active map, unnamed); returns its ID.
 std::string addIndividualKeepingDrawing(GenoDocument& doc, std::string gender, double x, double y, double drawn,
                                         double next) {
   return guarded([&] {
-    KeptRenderer& kept = editorKept();
-    const bool carry = kept.renderer && kept.doc == &doc && kept.revision == drawn;
+    GenogramRenderer* kept = keptShowing(doc, drawn);
     std::string id = addIndividual(doc, gender, Point{x, y});
-    if (carry) {
+    if (kept) {
       const XmlElement* person = doc.byId(id);
-      if (person && kept.renderer->individualAdded(*person)) kept.revision = next;
-      else kept.renderer.reset();
+      keepFor(person && kept->individualAdded(*person), next);
     }
     return id;
   });

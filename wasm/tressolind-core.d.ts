@@ -223,9 +223,10 @@ declare module 'tressolind-core' {
      */
     renderViewPieces(doc: Document, map: string, options: RenderOptions | null, selection: string[] | null, revision?: number): DrawnPieces;
     /**
-     * moveObjects, after which the editor's kept drawing, when it shows the
-     * document at revision `drawn`, is told what moved and serves revision
-     * `next` (the one the change is drawn with) without starting over.
+     * Moves by (dx, dy) in document coordinates (y up) and adapts couple
+     * lines; the editor's kept drawing, when it shows the document at revision
+     * `drawn`, is told what moved and serves revision `next` (the one the
+     * change is drawn with) without starting over.
      */
     moveObjectsKeepingDrawing(doc: Document, ids: string[], dx: number, dy: number, drawn: number, next: number): void;
     /**
@@ -386,8 +387,6 @@ declare module 'tressolind-core' {
 
     /** Removes the objects, hyperlinks of removed people, and what depends on them. */
     deleteObjects(doc: Document, ids: string[]): void;
-    /** Moves by (dx, dy) in document coordinates (y up) and adapts couple lines. */
-    moveObjects(doc: Document, ids: string[], dx: number, dy: number): void;
     /** "M", "F", "P", "" or "N" (non-binary). */
     setGender(doc: Document, individual: string, gender: string): void;
     /** parts such as { First: "Ann", Last: "" }; "" clears a part. */

@@ -1,9 +1,11 @@
 // GenogramRenderer: one GenoMap of a document drawn as an SVG fragment.
 //
-// A renderer is built for one drawing and thrown away. At construction it
-// indexes what the drawing needs (links by family and by individual, ids to
-// elements, positional identifiers) so that a drawing stays near-linear in the
-// size of the map, although the document itself keeps no indexes.
+// At construction a renderer indexes what the drawing needs (links by family
+// and by individual, ids to elements, positional identifiers) so that a
+// drawing stays near-linear in the size of the map, although the document
+// itself keeps no indexes. An export draws once and throws the renderer away;
+// the editor keeps one and tells it what changed (the view, the selection,
+// moves, renames, new people).
 //
 // The drawing of each object kind lives in its own file:
 //   renderer.cpp            construction, indexes, drawing order, helpers
