@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tressolind/editing.h"
 #include "tressolind/gedcom.h"
 #include "tressolind/low_detail.h"
 #include "tressolind/renderer.h"
@@ -99,12 +100,18 @@ TEST(LowDetail, PathsPaintAsTheObjectsDid) {
   EXPECT_LT(split.markup.find("<path"), split.markup.find(label));
   EXPECT_GT(split.markup.rfind("<path"), split.markup.find(label));
 
-  // A selected person is merged like the others (the paths stay as they
-  // were) and drawn whole once more above everything.
-  const std::string chosen = std::regex_replace(second, std::regex(R"(class="obj ind")"), R"(class="obj ind sel")");
+  // A selected person, framed as the renderer frames it, is merged like the
+  // others (the paths stay as they were) and drawn whole once more above
+  // everything. The frame counts only within a selected object.
+  const std::string frame = R"(<rect class="selbox" x="-3" y="-3" width="26" height="26"/>)";
+  const std::string chosen = std::regex_replace(second, std::regex(R"(class="obj ind" data-id="b">)"),
+                                                R"(class="obj ind sel" data-id="b">)" + frame);
+  ASSERT_NE(chosen.find(frame), std::string::npos);
   const LowDetailDrawing withSelection = lowDetailOf(family + kPerson + chosen);
   EXPECT_EQ(withSelection.markup, d.markup + chosen);
   EXPECT_EQ(withSelection.ids, d.ids);
+  const std::string framedOnly = std::regex_replace(chosen, std::regex(R"(class="obj ind sel")"), R"(class="obj ind")");
+  EXPECT_EQ(lowDetailOf(family + kPerson + framedOnly).keptWhole, 1u);
 
   // At a scale, paths are cut into cells of about 512 pixels on screen: at
   // 10 %, people 6,000 units apart get a path each, 100 apart share one.
@@ -189,6 +196,58 @@ TEST(LowDetail, SyntheticMapMergesAndEveryPersonTakesClicks) {
     ++people;
   }
   EXPECT_EQ(people, 400);
+}
+
+// Drawing again into the same drawing reuses what each unchanged piece came
+// to; the result must be what a fresh drawing makes of the same markup, after
+// a change of selection, a move, a change of scale and back.
+TEST(LowDetail, DrawingAgainMatchesAFreshDrawing) {
+  GenoDocument doc = synthesizeDocument(300, 11);
+  auto render = [&](std::vector<std::string> selection, double scale) {
+    RenderOptions o;
+    o.today = "20240601";
+    o.scale = scale;
+    o.ascii = true;
+    return GenogramRenderer(doc, doc.activeMap(), std::move(selection), o).render();
+  };
+  struct Step {
+    const char* what;
+    std::vector<std::string> selection;
+    double scale;
+    std::vector<std::string> moved;
+  };
+  const std::vector<Step> steps = {
+      {"first drawing", {}, 0.1, {}},
+      {"two people selected", {"ind00003", "ind00120"}, 0.1, {}},
+      {"selection cleared", {}, 0.1, {}},
+      {"a person moved", {"ind00007"}, 0.1, {"ind00007"}},
+      {"another scale", {"ind00007"}, 0.2, {}},
+      {"back to the first scale", {}, 0.1, {}},
+  };
+  LowDetailDrawing kept;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (!step.moved.empty()) moveObjects(doc, step.moved, 250, -40);
+    const std::string full = render(step.selection, step.scale);
+    ASSERT_TRUE(lowDetailDrawing(full, step.scale, kept));
+    const LowDetailDrawing fresh = lowDetailOf(full, step.scale);
+    EXPECT_EQ(kept.markup, fresh.markup);
+    EXPECT_EQ(kept.ids, fresh.ids);
+    EXPECT_EQ(kept.keptWhole, fresh.keptWhole);
+    ASSERT_EQ(kept.hits.size(), fresh.hits.size());
+    for (size_t i = 0; i < kept.hits.size(); ++i) {
+      const HitShape &a = kept.hits[i], &b = fresh.hits[i];
+      ASSERT_TRUE(a.kind == b.kind && a.object == b.object && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 &&
+                  a.y1 == b.y1 && a.reach == b.reach)
+          << "hit " << i;
+    }
+  }
+  // Every object still answers where it takes clicks.
+  const std::regex person(R"re(<g class="obj ind" data-id="(ind00007)">.*?<rect class="hit" x="([-0-9.]+)" y="([-0-9.]+)")re");
+  const std::string last = render({}, 0.1);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(last, m, person));
+  EXPECT_EQ(lowDetailObjectAt(kept, std::stod(m[2]) + 2, std::stod(m[3]) + 2, 9), "ind00007");
 }
 
 TEST(LowDetail, RealFamilyTree) {

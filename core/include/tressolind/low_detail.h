@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ struct HitShape {
   uint32_t object = 0;  // index into LowDetailDrawing::ids
 };
 
+struct LowDetailMemo;
+
 struct LowDetailDrawing {
   // The markup: merged paths (class "lod") and the pieces kept whole, in order.
   std::string markup;
@@ -48,6 +51,9 @@ struct LowDetailDrawing {
   std::vector<HitShape> hits;
   // How many pieces are drawn with their own markup (selected ones included).
   size_t keptWhole = 0;
+  // What each piece came to, kept for the next drawing into this one: most
+  // pieces come again unchanged (a change of selection, a pan, an edit).
+  std::shared_ptr<LowDetailMemo> memo;
 };
 
 // The low-detail form of an editor's drawing (the renderer's markup, a run of

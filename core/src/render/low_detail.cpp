@@ -325,8 +325,21 @@ bool lineKind(std::string_view kind) { return kind == "ped" || kind == "emo" || 
 struct Shape {
   std::string key;  // the paint, as written on the merged path, then the cell
   size_t paint = 0;  // the length of the paint in `key`
-  size_t from = 0, to = 0;  // its path data in Merger::geometry
+  size_t from = 0, to = 0;  // its path data in PieceResult::geometry
   bool alone = false;  // needs a path of its own
+};
+
+// What one piece of markup comes to. Kept with the drawing and used again
+// for the same piece at the same scale: from one drawing to the next (a
+// change of selection, a pan, an edit) most pieces are the same.
+struct PieceResult {
+  bool merged = false;  // false: the piece is kept whole
+  bool selected = false;
+  std::string kind;
+  std::vector<std::string> ids;
+  std::vector<HitShape> hits;  // objects counted from the piece's first id
+  std::vector<Shape> shapes;
+  std::string geometry;
 };
 
 struct Frame {
@@ -340,14 +353,11 @@ class Merger {
  public:
   Merger(LowDetailDrawing& out, double cell) : out_(out), cell_(cell) {}
 
-  // Reads one piece: its ids and hit areas go to the drawing, its shapes
-  // wait for commit(). Returns false (and leaves the drawing as it was) when
-  // the piece must be kept whole.
-  bool read(std::string_view piece, std::string_view& kind);
-  // Whether the piece just read holds a selected object.
-  bool selected() const { return selected_; }
-  // Adds the shapes of the piece just read to the run.
-  void commit();
+  // Reads one piece into `result`; false when it must be kept whole.
+  bool read(std::string_view piece, PieceResult& result);
+  // Adds a piece read as merged to the drawing: its ids and hit areas, and
+  // its shapes to the run.
+  void commit(const PieceResult& piece);
   // Writes the run's paths.
   void flush();
 
@@ -363,15 +373,14 @@ class Merger {
   // once per tile. An object goes to the cell of its first shape.
   double cell_ = 0;
   std::string pieceCell_;
-  bool selected_ = false;
+  // The piece being read.
+  PieceResult* piece_ = nullptr;
   // The run being merged: each style's path data, in order of first use.
   std::vector<std::pair<std::string, std::string>> buckets_;
   std::unordered_map<std::string, size_t> bucketOf_;
   // Scratch of the piece being read.
   Tag tag_;
   std::vector<Frame> frames_;
-  std::vector<Shape> shapes_;
-  std::string geometry_;
   std::vector<Pt> pts_;
   std::vector<Subpath> subs_;
   std::string key_;
@@ -385,7 +394,7 @@ void Merger::hitBox(double x0, double y0, double x1, double y1, int object) {
   h.x1 = static_cast<float>(std::max(x0, x1));
   h.y1 = static_cast<float>(std::max(y0, y1));
   h.object = static_cast<uint32_t>(object);
-  out_.hits.push_back(h);
+  piece_->hits.push_back(h);
 }
 
 void Merger::hitSegments(const Pt* p, size_t count, bool closed, HitShape::Kind kind, float reach, int object) {
@@ -398,7 +407,7 @@ void Merger::hitSegments(const Pt* p, size_t count, bool closed, HitShape::Kind 
     h.y1 = static_cast<float>(b.y);
     h.reach = reach;
     h.object = static_cast<uint32_t>(object);
-    out_.hits.push_back(h);
+    piece_->hits.push_back(h);
   };
   if (count == 1) add(p[0], p[0]);
   for (size_t k = 1; k < count; ++k) add(p[k - 1], p[k]);
@@ -410,6 +419,7 @@ void Merger::hitSegments(const Pt* p, size_t count, bool closed, HitShape::Kind 
 bool Merger::shape(const Tag& tag, const Frame& frame) {
   Paint paint = frame.paint;
   bool hit = false;
+  bool selectionMark = false;
   std::string_view geo[8];  // x y width height cx cy r rx ... by name below
   enum { X, Y, W, H, CX, CY, R, RX };
   std::string_view ry, d, points, x1, y1, x2, y2;
@@ -422,8 +432,11 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
     }
     const std::string_view nm = a.first;
     if (nm == "class") {
-      if (a.second != "hit") return false;
-      hit = true;
+      // A selected object's frame is drawn with its whole markup above the
+      // merged paths, never merged: selecting then leaves the paths as they are.
+      if (a.second == "selbox" && piece_->selected) selectionMark = true;
+      else if (a.second != "hit") return false;
+      else hit = true;
     } else if (nm.substr(0, 5) == "data-") {
       // Editor data (routes, parts): nothing painted.
     } else if (nm == "x") geo[X] = a.second;
@@ -443,6 +456,7 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
     else if (nm == "y2") y2 = a.second;
     else return false;
   }
+  if (selectionMark) return true;
   const std::string_view name = tag.name;
   auto num = [](std::string_view s, double& v, double fallback) {
     if (s.empty()) {
@@ -458,7 +472,7 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
   bool ownTurn = false;  // drawn here with the merged paths' winding
   bool rounded = false;  // rect, circle or ellipse: its box is its outline
   double bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
-  const size_t from = geometry_.size();
+  const size_t from = piece_->geometry.size();
   if (name == "rect") {
     if (!geo[RX].empty() || !ry.empty()) return false;
     double x, y, w, h;
@@ -469,17 +483,17 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
     subs_.push_back({0, 4, true, false});
     ownTurn = true;
     if (!hit) {
-      geometry_ += 'M';
-      appendCoord(geometry_, x);
-      geometry_ += ',';
-      appendCoord(geometry_, y);
-      geometry_ += 'h';
-      appendCoord(geometry_, w);
-      geometry_ += 'v';
-      appendCoord(geometry_, h);
-      geometry_ += 'h';
-      appendCoord(geometry_, -w);
-      geometry_ += 'z';
+      piece_->geometry += 'M';
+      appendCoord(piece_->geometry, x);
+      piece_->geometry += ',';
+      appendCoord(piece_->geometry, y);
+      piece_->geometry += 'h';
+      appendCoord(piece_->geometry, w);
+      piece_->geometry += 'v';
+      appendCoord(piece_->geometry, h);
+      piece_->geometry += 'h';
+      appendCoord(piece_->geometry, -w);
+      piece_->geometry += 'z';
     }
   } else if (name == "circle" || name == "ellipse") {
     double cx, cy, rx, ryv;
@@ -496,20 +510,20 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
     ownTurn = true;
     if (!hit) {
       // Two half arcs turning clockwise on screen, as the rects do.
-      geometry_ += 'M';
-      appendCoord(geometry_, cx - rx);
-      geometry_ += ',';
-      appendCoord(geometry_, cy);
+      piece_->geometry += 'M';
+      appendCoord(piece_->geometry, cx - rx);
+      piece_->geometry += ',';
+      appendCoord(piece_->geometry, cy);
       for (int half = 0; half < 2; ++half) {
-        geometry_ += 'a';
-        appendCoord(geometry_, rx);
-        geometry_ += ',';
-        appendCoord(geometry_, ryv);
-        geometry_ += " 0 1 1 ";
-        appendCoord(geometry_, half == 0 ? 2 * rx : -2 * rx);
-        geometry_ += ",0";
+        piece_->geometry += 'a';
+        appendCoord(piece_->geometry, rx);
+        piece_->geometry += ',';
+        appendCoord(piece_->geometry, ryv);
+        piece_->geometry += " 0 1 1 ";
+        appendCoord(piece_->geometry, half == 0 ? 2 * rx : -2 * rx);
+        piece_->geometry += ",0";
       }
-      geometry_ += 'z';
+      piece_->geometry += 'z';
     }
   } else if (name == "line") {
     double ax, ay, bx, by;
@@ -555,7 +569,7 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
   const bool filled = paint.filled();
   const bool stroked = paint.stroked();
   if (!filled && !stroked) {
-    geometry_.resize(from);
+    piece_->geometry.resize(from);
     return true;  // paints nothing, takes no clicks
   }
   bool alone = false;
@@ -568,17 +582,17 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
       alone = true;
     }
     if (name == "path" && !reverse) {
-      geometry_ += d;
+      piece_->geometry += d;
     } else {
       for (const Subpath& s : subs_) {
         for (size_t k = 0; k < s.count; ++k) {
           const Pt& p = pts_[s.first + (reverse ? s.count - 1 - k : k)];
-          geometry_ += k == 0 ? 'M' : 'L';
-          appendCoord(geometry_, p.x);
-          geometry_ += ',';
-          appendCoord(geometry_, p.y);
+          piece_->geometry += k == 0 ? 'M' : 'L';
+          appendCoord(piece_->geometry, p.x);
+          piece_->geometry += ',';
+          appendCoord(piece_->geometry, p.y);
         }
-        if (s.closed) geometry_ += 'z';
+        if (s.closed) piece_->geometry += 'z';
       }
     }
   }
@@ -606,21 +620,17 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
     pieceCell_ += std::to_string(static_cast<int64_t>(std::floor(by0 / cell_)));
   }
   key_ += pieceCell_;
-  shapes_.push_back({key_, paintLength, from, geometry_.size(), alone});
+  piece_->shapes.push_back({key_, paintLength, from, piece_->geometry.size(), alone});
   return true;
 }
 
-bool Merger::read(std::string_view piece, std::string_view& kind) {
-  const size_t idsBefore = out_.ids.size();
-  const size_t hitsBefore = out_.hits.size();
+bool Merger::read(std::string_view piece, PieceResult& result) {
+  result = PieceResult{};
+  piece_ = &result;
   frames_.clear();
-  shapes_.clear();
-  geometry_.clear();
   pieceCell_.clear();
-  selected_ = false;
   auto fail = [&] {
-    out_.ids.resize(idsBefore);
-    out_.hits.resize(hitsBefore);
+    result = PieceResult{};
     return false;
   };
   Tag& tag = tag_;
@@ -660,7 +670,7 @@ bool Merger::read(std::string_view piece, std::string_view& kind) {
         objectKind = a.second.substr(4);
         if (objectKind.size() > 4 && objectKind.substr(objectKind.size() - 4) == " sel") {
           objectKind.remove_suffix(4);
-          selected_ = true;
+          result.selected = true;
         }
         if (!mergeableKind(objectKind)) return fail();
         isObject = true;
@@ -672,24 +682,31 @@ bool Merger::read(std::string_view piece, std::string_view& kind) {
     }
     if (frames_.empty()) {
       if (!isObject) return fail();
-      kind = objectKind;
+      result.kind = objectKind;
     }
     if (isObject) {
       if (id.empty()) return fail();
-      frame.object = static_cast<int>(out_.ids.size());
+      frame.object = static_cast<int>(result.ids.size());
       frame.kind = objectKind;
-      out_.ids.push_back(decodeEntities(id));
+      result.ids.push_back(decodeEntities(id));
     }
     if (tag.kind == Tag::Start) frames_.push_back(frame);
     else if (frames_.empty()) return fail();  // an empty object: nothing to merge
   }
   if (!frames_.empty()) return fail();
+  result.merged = true;
   return true;
 }
 
-void Merger::commit() {
-  for (const Shape& s : shapes_) {
-    std::string_view data(geometry_.data() + s.from, s.to - s.from);
+void Merger::commit(const PieceResult& piece) {
+  const auto first = static_cast<uint32_t>(out_.ids.size());
+  out_.ids.insert(out_.ids.end(), piece.ids.begin(), piece.ids.end());
+  for (HitShape h : piece.hits) {
+    h.object += first;
+    out_.hits.push_back(h);
+  }
+  for (const Shape& s : piece.shapes) {
+    std::string_view data(piece.geometry.data() + s.from, s.to - s.from);
     if (s.alone) {
       buckets_.emplace_back(s.key.substr(0, s.paint), std::string(data));
       bucketOf_.erase(s.key);  // later shapes of this paint go above it
@@ -702,7 +719,6 @@ void Merger::commit() {
     }
     buckets_[found->second].second += data;
   }
-  shapes_.clear();
 }
 
 void Merger::flush() {
@@ -720,6 +736,18 @@ void Merger::flush() {
 
 }  // namespace
 
+// What the last drawing made of its pieces, by their markup.
+struct LowDetailMemo {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Results = std::unordered_map<std::string, PieceResult, Hash, std::equal_to<>>;
+  double scale = -1;
+  Results current;   // the pieces of the drawing being made (or last made)
+  Results previous;  // those of the one before, taken over as they come again
+};
+
 bool lowDetailDrawing(std::string_view markup, double scale, LowDetailDrawing& out) {
   out.markup.clear();
   out.ids.clear();
@@ -727,6 +755,16 @@ bool lowDetailDrawing(std::string_view markup, double scale, LowDetailDrawing& o
   out.keptWhole = 0;
   const auto pieces = drawingPieces(markup, false);
   if (!pieces) return false;
+  if (!out.memo) out.memo = std::make_shared<LowDetailMemo>();
+  LowDetailMemo& memo = *out.memo;
+  // A piece's paths are cut by cells of the scale: kept results hold for it only.
+  if (memo.scale != scale) {
+    memo.current.clear();
+    memo.previous.clear();
+    memo.scale = scale;
+  }
+  std::swap(memo.previous, memo.current);
+  memo.current.clear();
   out.markup.reserve(markup.size() / 4);
   // Cells of about 512 pixels on screen.
   Merger merger(out, scale > 0 ? 512 / scale : 0);
@@ -737,13 +775,23 @@ bool lowDetailDrawing(std::string_view markup, double scale, LowDetailDrawing& o
   std::vector<std::string_view> selected;
   for (const DrawingPiece& p : *pieces) {
     const std::string_view piece = markup.substr(p.start, p.length);
-    std::string_view kind;
-    if (merger.read(piece, kind)) {
+    auto found = memo.current.find(piece);
+    if (found == memo.current.end()) {
+      if (auto before = memo.previous.find(piece); before != memo.previous.end()) {
+        found = memo.current.insert(memo.previous.extract(before)).position;
+      } else {
+        PieceResult result;
+        merger.read(piece, result);
+        found = memo.current.emplace(std::string(piece), std::move(result)).first;
+      }
+    }
+    const PieceResult& result = found->second;
+    if (result.merged) {
       // A piece of another kind ends the run: kinds stack as drawn.
-      if (kind != runKind) merger.flush();
-      merger.commit();
-      runKind = kind;
-      if (merger.selected()) selected.push_back(piece);
+      if (result.kind != runKind) merger.flush();
+      merger.commit(result);
+      runKind = result.kind;
+      if (result.selected) selected.push_back(piece);
       continue;
     }
     merger.flush();

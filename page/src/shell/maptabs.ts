@@ -7,6 +7,7 @@
 // them. The mouse wheel scrolls it, and the active tab is kept in view.
 import type { CommandRunner } from './controls';
 import { askText } from './dialogs';
+import { setAttr } from './dom_write';
 import { icon } from './icons';
 import { onLongPress, swallowNextClick } from './longpress';
 import { openMenu, type MenuEntry } from './popup';
@@ -116,9 +117,9 @@ export function renderMapTabs(): void {
       tabs.insertBefore(tab, add);
     }
     const on = map.name === active;
-    tab.dataset.map = map.name;
+    if (tab.dataset.map !== map.name) tab.dataset.map = map.name;
     tab.classList.toggle('on', on);
-    tab.setAttribute('aria-selected', String(on));
+    setAttr(tab, 'aria-selected', String(on));
     const [name, count] = tab.children;
     if (name.textContent !== map.name) name.textContent = map.name;
     const people = String(map.people);

@@ -6,6 +6,7 @@
 import '../../static/problems.css';
 import type { Problem } from 'tressolind-core';
 import { icon } from './icons';
+import { setText } from './dom_write';
 import { afterNextPaint, drawnSummary, LATER_ABOVE_PEOPLE, onRedraw } from './render';
 import { centreOn, documentVersion, redrawSelection, setSelection, state, storeRecovery } from './state';
 import { positionOf } from './commands/util';
@@ -108,8 +109,7 @@ function refreshProblems(now = false): void {
     return;
   }
   const problems = currentProblems();
-  const badge = document.getElementById('problemCount');
-  if (badge) badge.textContent = problems.length > 0 ? String(problems.length) : '';
+  setText(document.getElementById('problemCount'), problems.length > 0 ? String(problems.length) : '');
   // The list is rebuilt only when it would look different; a closed tab waits
   // until it is opened (the tab switch redraws).
   if (state().rightTab === 'problems' && listed !== problems) showProblems(problems);

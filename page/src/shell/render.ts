@@ -5,6 +5,7 @@
 // tabs, toolbars and canvas handles of other modules hook in with onRedraw.
 import type { DocumentSummary, DrawnPieces, RenderOptions } from 'tressolind-core';
 import { showDrawing } from './drawing';
+import { setAttr, setDisabled, setHidden, setText } from './dom_write';
 import { applyViewport, activeMapExtent, drawingView, setViewRedrawer } from './view';
 import { countsVersion, displayedName, documentVersion, layoutFlags, notation, setRedrawer, state } from './state';
 
@@ -184,12 +185,10 @@ export function applyRightTab(): void {
   for (const button of document.querySelectorAll<HTMLElement>('#detailsPanel [data-tab]')) {
     const active = button.dataset.tab === tab;
     button.classList.toggle('active', active);
-    button.setAttribute('aria-selected', String(active));
+    setAttr(button, 'aria-selected', String(active));
   }
-  const props = byId('props');
-  const problems = byId('problems');
-  if (props) props.hidden = tab !== 'details';
-  if (problems) problems.hidden = tab !== 'problems';
+  setHidden(byId('props'), tab !== 'details');
+  setHidden(byId('problems'), tab !== 'problems');
 }
 
 /** Redraws the whole window from the state. */
@@ -203,8 +202,7 @@ export function drawWindow(): void {
   const summary = drawnSummary();
   const active = s.document.activeMap;
   const activeMap = summary.genoMaps.find((map) => map.name === active);
-  const empty = byId('empty');
-  if (empty) empty.hidden = s.inkMode !== null || (activeMap?.objects ?? 0) > 0;
+  setHidden(byId('empty'), s.inkMode !== null || (activeMap?.objects ?? 0) > 0);
   const grid = byId('grid');
   if (grid) grid.style.display = s.gridLines ? '' : 'none';
   document.body.classList.toggle('read-only', s.readOnly);
@@ -213,28 +211,18 @@ export function drawWindow(): void {
   // A name being typed is left alone; it is taken over when the field changes.
   if (docName && document.activeElement !== docName) docName.value = displayedName();
 
-  const peopleCount = byId('peopleCount');
-  if (peopleCount) peopleCount.textContent = String(summary.people);
+  setText(byId('peopleCount'), String(summary.people));
 
   applyRightTab();
-  const detailsToggle = byId('detailsToggle');
-  detailsToggle?.setAttribute('aria-expanded', String(!document.body.classList.contains('no-right')));
+  setAttr(byId('detailsToggle'), 'aria-expanded', String(!document.body.classList.contains('no-right')));
 
   const counts = drawnCounts();
-  const status = byId('status');
-  if (status) {
-    status.textContent = `${counts.onMap} people on “${active}” · ${counts.people} in document · ${counts.families} families`;
-  }
-  const status2 = byId('status2');
-  if (status2) {
-    const selected = s.selection.length ? `${s.selection.length} selected · ` : '';
-    const linked = photos.count();
-    status2.textContent = selected + (linked ? `${linked} photos linked` : 'Photos not linked');
-  }
-  const undoBtn = byId<HTMLButtonElement>('undoBtn');
-  if (undoBtn) undoBtn.disabled = s.undoStack.length === 0;
-  const redoBtn = byId<HTMLButtonElement>('redoBtn');
-  if (redoBtn) redoBtn.disabled = s.redoStack.length === 0;
+  setText(byId('status'), `${counts.onMap} people on “${active}” · ${counts.people} in document · ${counts.families} families`);
+  const selected = s.selection.length ? `${s.selection.length} selected · ` : '';
+  const linked = photos.count();
+  setText(byId('status2'), selected + (linked ? `${linked} photos linked` : 'Photos not linked'));
+  setDisabled(byId<HTMLButtonElement>('undoBtn'), s.undoStack.length === 0);
+  setDisabled(byId<HTMLButtonElement>('redoBtn'), s.redoStack.length === 0);
   document.documentElement.classList.toggle('touch', layoutFlags().touch);
 
   for (const step of afterRedraw) {

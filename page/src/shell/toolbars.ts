@@ -4,6 +4,7 @@
 // On touch layouts one bar shows at a time, chosen from a strip of tabs, and
 // pressing a disabled button says why it is disabled.
 import { addLabelSource, onTranslationsChanged, translateLabel } from './dialogs';
+import { setAttr, setDisabled, setHidden } from './dom_write';
 import { glyph } from './glyphs';
 import { icon } from './icons';
 import { onLongPress, swallowNextClick } from './longpress';
@@ -162,12 +163,12 @@ export function refreshToolbars(): void {
   const touch = layoutFlags().touch;
   for (const bar of root.querySelectorAll<HTMLElement>('.tbar')) {
     const key = bar.dataset.bar as keyof typeof s.toolbars;
-    bar.hidden = touch ? key !== s.touchToolbar : !s.toolbars[key];
+    setHidden(bar, touch ? key !== s.touchToolbar : !s.toolbars[key]);
   }
   for (const tab of root.querySelectorAll<HTMLElement>('.bar-tabs > button')) {
     const on = tab.dataset.bar === s.touchToolbar;
     tab.classList.toggle('on', on);
-    tab.setAttribute('aria-selected', String(on));
+    setAttr(tab, 'aria-selected', String(on));
   }
   if (glyphSettings() !== glyphsDrawnFor) {
     glyphsDrawnFor = glyphSettings();
@@ -177,15 +178,15 @@ export function refreshToolbars(): void {
   const convert = document.getElementById('inkConvert') as HTMLButtonElement | null;
   if (convert) {
     const { objects } = now;
-    convert.disabled = !(objects.length > 0 && objects.every((id) => tagOf(id) === 'Shape' && s.document.attr(id, 'Ink') === 'Y'));
+    setDisabled(convert, !(objects.length > 0 && objects.every((id) => tagOf(id) === 'Shape' && s.document.attr(id, 'Ink') === 'Y')));
   }
   const known = commands.known;
   for (const button of root.querySelectorAll<HTMLButtonElement>('.tb')) {
     const id = button.dataset.tool ?? '';
-    button.disabled = !known(id) || !toolEnabled(id, now.facts);
+    setDisabled(button, !known(id) || !toolEnabled(id, now.facts));
     const on = now.pressed.has(id);
     button.classList.toggle('on', on);
-    button.setAttribute('aria-pressed', String(on));
+    setAttr(button, 'aria-pressed', String(on));
   }
 }
 

@@ -9,6 +9,7 @@
 // scale calls for other text.
 import type { Extent } from 'tressolind-core';
 import { drawnElementCount } from './drawing';
+import { setAttr, setText } from './dom_write';
 import { layoutFlags, state, type Viewport } from './state';
 
 const FIT_MIN = 0.1;
@@ -147,20 +148,21 @@ function writeViewport(): void {
   settleTimer = undefined;
   const v = state().viewport;
   const { x, y, s } = v;
-  document.getElementById('world')?.setAttribute('transform', `scale(${s}) translate(${-x} ${-y})`);
+  setAttr(document.getElementById('world'), 'transform', `scale(${s}) translate(${-x} ${-y})`);
   const c = canvas();
   if (c && c.style.transform) c.style.transform = '';
   const dots = document.getElementById('dots');
   if (dots) {
-    dots.setAttribute('width', String(20 * s));
-    dots.setAttribute('height', String(20 * s));
-    dots.setAttribute('x', String(-x * s));
-    dots.setAttribute('y', String(-y * s));
+    setAttr(dots, 'width', String(20 * s));
+    setAttr(dots, 'height', String(20 * s));
+    setAttr(dots, 'x', String(-x * s));
+    setAttr(dots, 'y', String(-y * s));
   }
   // Dots closer than a few pixels read as a grey haze: they fade out as the
   // view zooms out.
   const grid = document.getElementById('grid');
-  if (grid) grid.style.opacity = String(Math.max(0, Math.min(1, (20 * s - 4) / 8)));
+  const opacity = String(Math.max(0, Math.min(1, (20 * s - 4) / 8)));
+  if (grid && grid.style.opacity !== opacity) grid.style.opacity = opacity;
   drawn = { x, y, s };
   checkDrawnPart();
 }
@@ -177,8 +179,7 @@ function writeViewport(): void {
  */
 export function applyViewport(now = false): void {
   const v = state().viewport;
-  const zoomVal = document.getElementById('zoomVal');
-  if (zoomVal) zoomVal.textContent = `${Math.round(v.s * 100)}%`;
+  setText(document.getElementById('zoomVal'), `${Math.round(v.s * 100)}%`);
   const c = canvas();
   const world = document.getElementById('world');
   const large = (world ? drawnElementCount(world) : 0) > LARGE_DRAWING;
