@@ -8,11 +8,12 @@
 // benchmark prints what is on screen: the scale, the elements in #world and
 // all elements of the page.
 //
-// Cases: opening 2,000 and 10,000 people; a redraw after a selection change
-// on 1,000; frame times while panning and wheel-zooming 10,000; one
-// transaction, the People list and the Table Layout on 10,000; and with
-// TRESSOLIND_BENCH_100K=1 opening, zooming, panning and selecting on 100,000
-// (left out by default: it takes minutes where the map is not culled).
+// Cases: opening 2,000 and 10,000 people; an empty change (the clock's
+// floor) and a redraw after a selection change on 1,000; frame times while
+// panning and wheel-zooming 10,000; one transaction, the People list and the
+// Table Layout on 10,000; and with TRESSOLIND_BENCH_100K=1 opening, zooming,
+// panning and selecting on 100,000 (left out by default: it takes minutes
+// where the map is not culled).
 //
 // Run after scripts/build: node page/bench/editor_bench.mjs
 // The synthetic documents come from the command-line tool of build/native, or
@@ -132,6 +133,21 @@ async function selectionCase(label, runs, target) {
   report(label, out.times, target, out.shown);
 }
 
+// What the clock reads for a change that does nothing: from a moment just
+// after a painted frame to the next painted frame, about one frame interval.
+// No change shown in a frame of its own can read less.
+async function emptyChangeCase(runs) {
+  const times = await page.evaluate(async (n) => {
+    const out = [];
+    for (let i = 0; i < n; i++) {
+      const start = performance.now();
+      out.push((await window.__bench.painted()) - start);
+    }
+    return out;
+  }, runs);
+  report('an empty change (the clock\'s floor: the next painted frame)', times, null);
+}
+
 // Frames while a gesture runs: one input event per animation frame, for
 // `frames` frames; reports the median and the 95th percentile of the time
 // between painted frames.
@@ -191,6 +207,7 @@ await openCase(2000, 5, 100);
 await openCase(10000, 3, 400);
 
 await openTimed(synth(1000));
+await emptyChangeCase(21);
 await selectionCase('redraw after a selection change, 1,000 people', 21, 16);
 
 await openTimed(synth(10000));

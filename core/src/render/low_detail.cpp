@@ -738,9 +738,19 @@ void Merger::flush() {
 
 // What the last drawing made of its pieces, by their markup.
 struct LowDetailMemo {
+  // Hashes a piece by its length and its ends: a piece starts with its
+  // object's ID, so pieces of different objects differ there, and the map's
+  // equality compares whole pieces. Hashing every byte of every piece took
+  // longer than the rest of the reuse on a large map.
   struct Hash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    size_t operator()(std::string_view s) const {
+      constexpr size_t kEnd = 48;
+      if (s.size() <= 2 * kEnd) return std::hash<std::string_view>{}(s);
+      const size_t head = std::hash<std::string_view>{}(s.substr(0, kEnd));
+      const size_t tail = std::hash<std::string_view>{}(s.substr(s.size() - kEnd));
+      return head ^ (tail + 0x9e3779b97f4a7c15ull + (head << 6) + (head >> 2)) ^ s.size();
+    }
   };
   using Results = std::unordered_map<std::string, PieceResult, Hash, std::equal_to<>>;
   double scale = -1;
