@@ -326,6 +326,10 @@ GenoDocument importGedcom(std::string_view bytes) {
     const GedcomTree tree = parseGedcom(decodeGedcom(bytes));
     if (!tree.records().empty()) {
       doc.emplace(GenoDocument::blank());
+      // The new tree's storage in shared blocks, as a parsed document's: one
+      // allocation per element, attribute list and text took a fifth of
+      // the import.
+      xmlstore::Batch batch(bytes.size());
       Importer(tree, *doc).run();
     }
   }
