@@ -6,8 +6,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -318,20 +316,6 @@ val frameNow(const std::string& uncompressed, const std::string& compressed) {
 
 double crc(const std::string& bytes) { return static_cast<double>(crc32(bytes)); }
 
-// Readies `bytes` of the heap while the editor is idle: written once and given
-// back, so the first large document read or imported does not pay for
-// memory the browser hands over fresh. The memory stays with the page.
-void readyMemory(double bytes) {
-  const auto n = static_cast<size_t>(std::clamp(bytes, 0.0, 256.0 * 1024 * 1024));
-  if (n == 0) return;
-  void* block = std::malloc(n);
-  if (!block) return;
-  // Every page written; volatile, so the writes are not left out.
-  volatile char* bytesOf = static_cast<char*>(block);
-  for (size_t i = 0; i < n; i += 4096) bytesOf[i] = 0;
-  std::free(block);
-}
-
 // The family relation values in menu order, for the pickers that offer them.
 val relationValues() {
   val out = val::array();
@@ -363,7 +347,6 @@ EMSCRIPTEN_BINDINGS(tressolind_document) {
       .function("parentsOf", &familyParents);
 
   function("version", &version);
-  function("readyMemory", &readyMemory);
   function("locateDocumentEntry", &locateEntry);
   function("decodeUtf8", &decodeBytes);
   function("decodeEntry", &decodeEntry);

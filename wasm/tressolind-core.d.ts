@@ -128,8 +128,6 @@ declare module 'tressolind-core' {
     Document: DocumentClass;
     /** "0.1.1" */
     version(): string;
-    /** Writes and gives back that many bytes of the core's memory (at most 256 MB), so that later work finds it ready. */
-    readyMemory(bytes: number): void;
     /**
      * Throws "Not a .gno/zip file", "No Data.xml inside .gno" or the size limit's message. The caller
      * inflates bytes[offset, offset + length) when method is not 0.

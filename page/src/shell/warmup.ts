@@ -1,14 +1,13 @@
-// Readying the core's code and memory while the editor waits for the user.
+// Readying the core's code while the editor waits for the user.
 //
 // A browser compiles WebAssembly functions when they are first called, with a
 // quick compiler, and compiles a function again with the optimizing one only
-// once it has run a while; and memory the core takes for the first time is
-// slow to write. The first import or opening of a large file would pay for
-// all of it: it ran about twice as long as the next one. So while the page
+// once it has run a while. The first import or opening of a large file would
+// pay for both: it ran about twice as long as the next one. So while the page
 // sits with its blank document, the core imports a small generated family,
-// checks, measures and draws it, writes and reads it back, and readies memory
-// for a large document, a step per idle moment. Nothing of it touches the
-// editor's state; it stops as soon as the user has brought a document in.
+// checks, measures and draws it, and writes and reads it back, a step per idle
+// moment. Nothing of it touches the editor's state; it stops as soon as the
+// user has brought a document in.
 import type { Document, TressolindCore } from 'tressolind-core';
 import { localToday } from './problems';
 import { rendererOptions } from './render';
@@ -16,8 +15,6 @@ import { rendererOptions } from './render';
 /** Generations and couples per generation of the generated family. */
 const GENERATIONS = 5;
 const COUPLES = 40;
-/** The core's memory readied at the end, in steps (megabytes in all after each). */
-const READY_MEGABYTES = [8, 16, 24, 32];
 
 /**
  * A GEDCOM file of a few hundred people over several generations: couples
@@ -89,11 +86,6 @@ export function warmUpSteps(core: TressolindCore): { steps: (() => void)[]; stop
     const view = core.mapExtent(doc!, map);
     core.renderViewPieces(doc!, map, { ...rendererOptions(), view, ...options }, [], undefined);
   };
-  // Memory the core takes for the first time costs far more to write than
-  // memory it had before (the browser hands it over page by page): a large
-  // import or opening would pay for tens of megabytes of it. It is readied
-  // here in steps, each adding a part to what the one before readied.
-  const readyMemory = (megabytes: number) => (): void => core.readyMemory(megabytes * 1024 * 1024);
   const steps = [
     importAgain,
     importAgain,
@@ -117,7 +109,6 @@ export function warmUpSteps(core: TressolindCore): { steps: (() => void)[]; stop
       copy.delete();
       stop();
     },
-    ...READY_MEGABYTES.map(readyMemory),
   ];
   return { steps, stop };
 }
