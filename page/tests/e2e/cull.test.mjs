@@ -97,10 +97,19 @@ describe('drawing what is in view', { skip: skipBrowser }, () => {
     assert.notEqual(await hand(), 'pointer');
     await page.mouse.move(point.x, point.y);
     assert.equal(await hand(), 'pointer');
+    await page.evaluate(() => {
+      window.mergedBefore = [...document.querySelectorAll('#world path.lod')];
+    });
     await page.mouse.click(point.x, point.y);
     assert.match(await page.textContent('#status2'), /^1 selected/);
     await page.locator(`#world g.obj.sel[data-id="${id}"]`).waitFor();
     assert.equal(await page.locator('#world g.obj.ind').count(), 1);
+    // Selecting leaves the merged paths as they were: the same nodes, in order.
+    const mergedKept = await page.evaluate(() => {
+      const now = [...document.querySelectorAll('#world path.lod')];
+      return now.length === window.mergedBefore.length && now.every((path, i) => path === window.mergedBefore[i]);
+    });
+    assert.equal(mergedKept, true);
     // The right button on another person selects that one for its menu.
     const neighbour = `p${Number(id.slice(1)) + 1}`;
     await page.mouse.click(point.x + SPACING * 0.1, point.y, { button: 'right' });
