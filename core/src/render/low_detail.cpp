@@ -417,6 +417,7 @@ void Merger::hitSegments(const Pt* p, size_t count, bool closed, HitShape::Kind 
 // A shape element: its path data and paint go to the piece's shapes, its
 // hit areas to the drawing's.
 bool Merger::shape(const Tag& tag, const Frame& frame) {
+  std::string& geometry = piece_->geometry;
   Paint paint = frame.paint;
   bool hit = false;
   bool selectionMark = false;
@@ -472,7 +473,7 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
   bool ownTurn = false;  // drawn here with the merged paths' winding
   bool rounded = false;  // rect, circle or ellipse: its box is its outline
   double bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
-  const size_t from = piece_->geometry.size();
+  const size_t from = geometry.size();
   if (name == "rect") {
     if (!geo[RX].empty() || !ry.empty()) return false;
     double x, y, w, h;
@@ -483,17 +484,17 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
     subs_.push_back({0, 4, true, false});
     ownTurn = true;
     if (!hit) {
-      piece_->geometry += 'M';
-      appendCoord(piece_->geometry, x);
-      piece_->geometry += ',';
-      appendCoord(piece_->geometry, y);
-      piece_->geometry += 'h';
-      appendCoord(piece_->geometry, w);
-      piece_->geometry += 'v';
-      appendCoord(piece_->geometry, h);
-      piece_->geometry += 'h';
-      appendCoord(piece_->geometry, -w);
-      piece_->geometry += 'z';
+      geometry += 'M';
+      appendCoord(geometry, x);
+      geometry += ',';
+      appendCoord(geometry, y);
+      geometry += 'h';
+      appendCoord(geometry, w);
+      geometry += 'v';
+      appendCoord(geometry, h);
+      geometry += 'h';
+      appendCoord(geometry, -w);
+      geometry += 'z';
     }
   } else if (name == "circle" || name == "ellipse") {
     double cx, cy, rx, ryv;
@@ -510,20 +511,20 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
     ownTurn = true;
     if (!hit) {
       // Two half arcs turning clockwise on screen, as the rects do.
-      piece_->geometry += 'M';
-      appendCoord(piece_->geometry, cx - rx);
-      piece_->geometry += ',';
-      appendCoord(piece_->geometry, cy);
+      geometry += 'M';
+      appendCoord(geometry, cx - rx);
+      geometry += ',';
+      appendCoord(geometry, cy);
       for (int half = 0; half < 2; ++half) {
-        piece_->geometry += 'a';
-        appendCoord(piece_->geometry, rx);
-        piece_->geometry += ',';
-        appendCoord(piece_->geometry, ryv);
-        piece_->geometry += " 0 1 1 ";
-        appendCoord(piece_->geometry, half == 0 ? 2 * rx : -2 * rx);
-        piece_->geometry += ",0";
+        geometry += 'a';
+        appendCoord(geometry, rx);
+        geometry += ',';
+        appendCoord(geometry, ryv);
+        geometry += " 0 1 1 ";
+        appendCoord(geometry, half == 0 ? 2 * rx : -2 * rx);
+        geometry += ",0";
       }
-      piece_->geometry += 'z';
+      geometry += 'z';
     }
   } else if (name == "line") {
     double ax, ay, bx, by;
@@ -569,7 +570,7 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
   const bool filled = paint.filled();
   const bool stroked = paint.stroked();
   if (!filled && !stroked) {
-    piece_->geometry.resize(from);
+    geometry.resize(from);
     return true;  // paints nothing, takes no clicks
   }
   bool alone = false;
@@ -582,17 +583,17 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
       alone = true;
     }
     if (name == "path" && !reverse) {
-      piece_->geometry += d;
+      geometry += d;
     } else {
       for (const Subpath& s : subs_) {
         for (size_t k = 0; k < s.count; ++k) {
           const Pt& p = pts_[s.first + (reverse ? s.count - 1 - k : k)];
-          piece_->geometry += k == 0 ? 'M' : 'L';
-          appendCoord(piece_->geometry, p.x);
-          piece_->geometry += ',';
-          appendCoord(piece_->geometry, p.y);
+          geometry += k == 0 ? 'M' : 'L';
+          appendCoord(geometry, p.x);
+          geometry += ',';
+          appendCoord(geometry, p.y);
         }
-        if (s.closed) piece_->geometry += 'z';
+        if (s.closed) geometry += 'z';
       }
     }
   }
@@ -620,7 +621,7 @@ bool Merger::shape(const Tag& tag, const Frame& frame) {
     pieceCell_ += std::to_string(static_cast<int64_t>(std::floor(by0 / cell_)));
   }
   key_ += pieceCell_;
-  piece_->shapes.push_back({key_, paintLength, from, piece_->geometry.size(), alone});
+  piece_->shapes.push_back({key_, paintLength, from, geometry.size(), alone});
   return true;
 }
 

@@ -7,7 +7,7 @@
 // them. The mouse wheel scrolls it, and the active tab is kept in view.
 import type { CommandRunner } from './controls';
 import { askText } from './dialogs';
-import { setAttr } from './dom_write';
+import { setAttr, setText } from './dom_write';
 import { icon } from './icons';
 import { onLongPress, swallowNextClick } from './longpress';
 import { openMenu, type MenuEntry } from './popup';
@@ -117,13 +117,12 @@ export function renderMapTabs(): void {
       tabs.insertBefore(tab, add);
     }
     const on = map.name === active;
-    if (tab.dataset.map !== map.name) tab.dataset.map = map.name;
+    setAttr(tab, 'data-map', map.name);
     tab.classList.toggle('on', on);
     setAttr(tab, 'aria-selected', String(on));
     const [name, count] = tab.children;
-    if (name.textContent !== map.name) name.textContent = map.name;
-    const people = String(map.people);
-    if (count.textContent !== people) count.textContent = people;
+    setText(name, map.name);
+    setText(count, String(map.people));
   });
   keepActiveInView(tabs, maps, active);
 }
